@@ -10,9 +10,14 @@ endif()
 if(TOVIMO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # RapidJSON's internal stack does arithmetic on a null base that clang flags.
+    add_compile_options(-fno-sanitize=pointer-overflow)
+  endif()
 endif()
 if(TOVIMO_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # gcc warns on every atomic_thread_fence under TSan (Boost.Asio has them).
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 

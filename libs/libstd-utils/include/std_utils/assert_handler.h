@@ -3,7 +3,9 @@
 #include "std_utils/assert_info.h"
 
 #include <functional>
+#if !defined(__clang__)
 #include <source_location>
+#endif
 #include <string>
 
 namespace std_utils {
@@ -34,15 +36,23 @@ private:
   bool m_stackTrace = false;
 };
 
+#if !defined(__clang__)
 constexpr boost::source_location toBoostLocation(const std::source_location& loc, const char* function) noexcept {
   return boost::source_location(loc.file_name(), loc.line(), function, loc.column());
 }
+#endif
 
 }  // namespace std_utils
 
 // The location of the check site: file as compiled, the plain function name
-// ("operator()" inside a lambda), line and column.
+// ("operator()" inside a lambda), line and column. gcc 12 has no column
+// builtin but a complete std::source_location; clang 14 is the other way round.
+#if defined(__clang__)
+#define STD_UTILS_CURRENT_LOCATION \
+  ::boost::source_location(__builtin_FILE(), __builtin_LINE(), __func__, __builtin_COLUMN())
+#else
 #define STD_UTILS_CURRENT_LOCATION ::std_utils::toBoostLocation(::std::source_location::current(), __func__)
+#endif
 
 // Check-site helpers: the condition is evaluated once; the report is built only
 // when it fails. The expression yields the condition so callers can branch on
