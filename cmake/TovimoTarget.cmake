@@ -15,6 +15,10 @@ if(TOVIMO_SANITIZE)
     add_compile_options(-fno-sanitize=pointer-overflow)
   endif()
 endif()
+if(TOVIMO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Coverage instrumentation for every library the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(TOVIMO_TSAN)
   # gcc warns on every atomic_thread_fence under TSan (Boost.Asio has them).
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)

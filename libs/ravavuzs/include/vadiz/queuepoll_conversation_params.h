@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vadiz/api/lumo/ice_server.h"
+#include "vadiz/encoded_conversation_params.h"
+
+namespace vadiz {
+
+// The decompressed document is seven short texts; anything claiming more is
+// not ours and must not make us allocate for it.
+inline constexpr std::int32_t kMaxQueuepollConversationParamsSize = 256 * 1024;
+// Room for the base64 of the largest block LZ4 can make of that, with line breaks.
+inline constexpr std::size_t kMaxQueuepollConversationParamsEncodedLength = 2 * 1024 * 1024;
+
+// Decodes the queue-poll form (base64, raw LZ4 block, JSON object of seven
+// texts) into the parameters of an incoming call. Throws on any fault after
+// logging it at critical level; the outputs are written only on success.
+// No shared state: callable from any thread.
+void decodeQueuepollConversationParams(const EncodedConversationParams& encoded,
+                                       std::string& endpoint,
+                                       std::vector<api::lumo::IceServer>& iceServers,
+                                       std::int8_t& deviceIdx,
+                                       std::string& token,
+                                       std::string& clientType);
+
+// The decoder's five outputs as one record.
+struct QueuepollConversationParams {
+    std::string endpoint;
+    std::vector<api::lumo::IceServer> iceServers;
+    std::int8_t deviceIdx = 0;
+    std::string token;
+    std::string clientType;
+
+    friend bool operator==(const QueuepollConversationParams&, const QueuepollConversationParams&) = default;
+};
+
+// What the incoming-call path of the REST client does with the encoded form:
+// the decoded parameters when they are present, decode cleanly and are
+// complete enough to connect with (endpoint, ICE servers, token and client
+// type all non-empty); otherwise no value, and the caller asks the REST API.
+// Never throws for bad input.
+std::optional<QueuepollConversationParams> usableQueuepollConversationParams(
+    const std::optional<EncodedConversationParams>& encoded);
+
+}  // namespace vadiz
