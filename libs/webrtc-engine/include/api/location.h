@@ -3,19 +3,20 @@
 // Where a task was posted from. Our queues do not record it; the type exists
 // so that posting code reads as it does against the media stack's API.
 
-#include <source_location>
-
 namespace webrtc {
 
 class Location {
 public:
   constexpr Location() = default;
 
-  static Location Current(const std::source_location& where = std::source_location::current()) {
+  // The builtins work in both gcc and clang (clang 14 with libstdc++ 12 has
+  // no std::source_location).
+  static Location Current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                          int line = __builtin_LINE()) {
     Location location;
-    location.m_file = where.file_name();
-    location.m_function = where.function_name();
-    location.m_line = static_cast<int>(where.line());
+    location.m_file = file;
+    location.m_function = function;
+    location.m_line = line;
     return location;
   }
 
