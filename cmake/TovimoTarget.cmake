@@ -29,7 +29,9 @@ function(tovimo_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(TOVIMO_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # gcc 12's maybe-uninitialized misfires on std::optional of containers at
+    # -O2; it stays a warning.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
 

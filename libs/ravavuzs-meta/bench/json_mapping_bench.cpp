@@ -1,5 +1,6 @@
-// Cost of the incoming path (check, parse, read a record) and the outgoing
-// one (write a record compactly).
+// Cost of the incoming path (parse and check, read a record) and the outgoing
+// one (write a record compactly). Absent and ill-typed optionals are the
+// common case in received messages, so they have a run of their own.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 
 #include "../tests/test_records.h"
 #include "vadiz/meta/compact_json.h"
+#include "vadiz/meta/json_body.h"
 
 namespace vadiz::meta::testing {
 namespace {
@@ -27,6 +29,32 @@ void readRecord(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocument.size()));
 }
 BENCHMARK(readRecord);
+
+// Only the required keys are present: every optional is looked up and found
+// missing (and one is of the wrong type).
+const std::string kSparseDocument =
+    R"({"text":"hello","big":1,"medium":2,"unsignedMedium":3,"tiny":4,"flag":false,"ratio":1,"color":"RED",)"
+    R"("names":[],"state":{},"byColor":{},"inner":{"id":7},"inners":[],"maybeFlag":"yes"})";
+
+void readSparseRecord(benchmark::State& state) {
+  for (auto _ : state) {
+    JsonTextReader reader(kSparseDocument);
+    Everything record;
+    loadJson(reader.archive(), record);
+    benchmark::DoNotOptimize(record);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSparseDocument.size()));
+}
+BENCHMARK(readSparseRecord);
+
+void parseBody(benchmark::State& state) {
+  for (auto _ : state) {
+    JsonBody body(kDocument);
+    benchmark::DoNotOptimize(body.document().IsObject());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDocument.size()));
+}
+BENCHMARK(parseBody);
 
 void checkText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(checkJsonText(kDocument));

@@ -1,6 +1,7 @@
 // How fast the send path can turn commands into compact JSON text: the twenty
 // commands a call sends most (display layout, participant state, media-server
-// negotiation and data first), one benchmark each and a mixed stream.
+// negotiation and data first, then moderation, participant-list paging and
+// movie control of large calls), one benchmark each and a mixed stream.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,12 @@ T base(std::int64_t sequence) {
 
 UpdateDisplayLayoutCommand updateDisplayLayout() {
     auto c = base<UpdateDisplayLayoutCommand>(1001);
-    for (int i = 0; i < 9; ++i) c.layouts["u" + std::to_string(100 + i) + ":d1:s:camera"] = "w640h360f30";
+    for (int i = 0; i < 9; ++i) {
+        // Built with append: g++ 12 at -O3 warns falsely on chained + of a literal.
+        std::string token("u");
+        token.append(std::to_string(100 + i)).append(":d1:s:camera");
+        c.layouts[token] = "w640h360f30";
+    }
     c.layouts["u42:d1:s:screen"] = "w1920h1080f15";
     return c;
 }
@@ -129,26 +135,31 @@ GrantRolesCommand grantRoles() {
     return c;
 }
 
-RecordStartCommand recordStart() {
-    auto c = base<RecordStartCommand>(1017);
-    c.name = "Weekly sync";
-    c.privacy = MoviePrivacy::DIRECT_LINK;
-    c.stream = false;
+GetParticipantListChunk getParticipantListChunk() {
+    auto c = base<GetParticipantListChunk>(1017);
+    c.listType = ParticipantListType::GRID;
+    c.count = 25;
     return c;
 }
 
-RecordStopCommand recordStop() { return base<RecordStopCommand>(1018); }
-
-RequestASRCommand requestAsr() {
-    auto c = base<RequestASRCommand>(1019);
-    c.start = true;
+PinParticipantCommand pinParticipant() {
+    auto c = base<PinParticipantCommand>(1018);
+    c.participantId = "u42:d3";
     return c;
 }
 
-EnableFeatureForRolesCommand enableFeatureForRoles() {
-    auto c = base<EnableFeatureForRolesCommand>(1020);
-    c.feature = Feature::RECORD;
-    c.roles = {ParticipantRole::ADMIN, ParticipantRole::CREATOR};
+UpdateMovieCommand updateMovie() {
+    auto c = base<UpdateMovieCommand>(1019);
+    c.movieId = 9000000001;
+    c.pause = false;
+    c.offset = 125000;
+    return c;
+}
+
+GetWaitingHallCommand getWaitingHall() {
+    auto c = base<GetWaitingHallCommand>(1020);
+    c.fromId = WaitingHallParticipantId{1700000000123, "u4242"};
+    c.count = 50;
     return c;
 }
 
@@ -181,10 +192,10 @@ BENCHMARK_CAPTURE(BM_WriteCommand, switch_topology, switchTopology);
 BENCHMARK_CAPTURE(BM_WriteCommand, add_participant, addParticipant);
 BENCHMARK_CAPTURE(BM_WriteCommand, remove_participant, removeParticipant);
 BENCHMARK_CAPTURE(BM_WriteCommand, grant_roles, grantRoles);
-BENCHMARK_CAPTURE(BM_WriteCommand, record_start, recordStart);
-BENCHMARK_CAPTURE(BM_WriteCommand, record_stop, recordStop);
-BENCHMARK_CAPTURE(BM_WriteCommand, request_asr, requestAsr);
-BENCHMARK_CAPTURE(BM_WriteCommand, enable_feature_for_roles, enableFeatureForRoles);
+BENCHMARK_CAPTURE(BM_WriteCommand, get_participant_list_chunk, getParticipantListChunk);
+BENCHMARK_CAPTURE(BM_WriteCommand, pin_participant, pinParticipant);
+BENCHMARK_CAPTURE(BM_WriteCommand, update_movie, updateMovie);
+BENCHMARK_CAPTURE(BM_WriteCommand, get_waiting_hall, getWaitingHall);
 
 // The twenty in turn, as a call's send path sees them.
 void BM_WriteCommandMix(benchmark::State& state) {
@@ -194,7 +205,7 @@ void BM_WriteCommandMix(benchmark::State& state) {
         bind(customData),          bind(chatMessage),            bind(acceptProducer),      bind(allocateConsumer),
         bind(hangup),              bind(acceptCall),             bind(muteParticipant),     bind(requestRealloc),
         bind(switchTopology),      bind(addParticipant),         bind(removeParticipant),   bind(grantRoles),
-        bind(recordStart),         bind(recordStop),             bind(requestAsr),          bind(enableFeatureForRoles)};
+        bind(getParticipantListChunk), bind(pinParticipant),     bind(updateMovie),         bind(getWaitingHall)};
     std::size_t next = 0;
     for (auto _ : state) {
         std::string text = writers[next]();

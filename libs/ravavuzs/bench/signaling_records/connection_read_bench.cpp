@@ -1,6 +1,7 @@
 // Reading a "connection" notification of a large call (1,000 participants)
 // through the registry, beside a bare RapidJSON parse of the same text, so
-// the cost of mapping the document onto our records shows as a ratio.
+// the cost of mapping the document onto our records shows as a ratio; and
+// writing the same notification back to compact text.
 
 // cereal must come before any RapidJSON header (it redefines RAPIDJSON_ASSERT).
 #include <cereal/archives/json.hpp>
@@ -16,6 +17,7 @@
 
 #include "vadiz/meta/compact_json.h"
 #include "vadiz/signaling/message_deserializer_registry.h"
+#include "vadiz/signaling/message_writer.h"
 #include "vadiz/signaling/notifications.h"
 
 namespace {
@@ -105,6 +107,31 @@ void BM_MappingOverheadRatio(benchmark::State& state)
     state.counters["ratio"] = rawMs > 0 ? mappedMs / rawMs : 0.0;
 }
 BENCHMARK(BM_MappingOverheadRatio)->Unit(benchmark::kMillisecond);
+
+void BM_ConnectionWrite(benchmark::State& state)
+{
+    const auto connection = std::dynamic_pointer_cast<Connection>(readConnection(text()));
+    if (!connection) {
+        state.SkipWithError("the benchmark document does not read");
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string written = vadiz::meta::toCompactJson(*connection);
+        bytes += written.size();
+        benchmark::DoNotOptimize(written.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ConnectionWrite)->Unit(benchmark::kMillisecond);
+
+// The same through the writer by dynamic class, as for replayed messages.
+void BM_ConnectionWriteByDynamicClass(benchmark::State& state)
+{
+    const auto message = readConnection(text());
+    for (auto _ : state) benchmark::DoNotOptimize(messageToCompactJson(*message));
+}
+BENCHMARK(BM_ConnectionWriteByDynamicClass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,7 +6,7 @@ namespace vadiz {
 
 namespace {
 
-VADIZ_CONFIG_FIELDS(NetworkConditions) {
+VADIZ_CONFIG_FIELDS(VideoAdaptationConfig::NetworkThresholds) {
     f("rttMsec", r.rttMsec);
     f("lossPercent", r.lossPercent);
 }
@@ -25,8 +25,8 @@ VADIZ_CONFIG_FIELDS(VideoAdaptationConfig) {
 
 }  // namespace
 
-VADIZ_CONFIG_RECORD_JSON_IMPL(NetworkConditions)
-VADIZ_CONFIG_RECORD_CEREAL_IMPL(NetworkConditions)
+VADIZ_CONFIG_RECORD_JSON_IMPL(VideoAdaptationConfig::NetworkThresholds)
+VADIZ_CONFIG_RECORD_CEREAL_IMPL(VideoAdaptationConfig::NetworkThresholds)
 VADIZ_CONFIG_RECORD_JSON_IMPL(VideoAdaptationConfig)
 VADIZ_CONFIG_RECORD_CEREAL_IMPL(VideoAdaptationConfig)
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "vadiz/basic_movie_info.h"
 #include "vadiz/signaling/capabilities.h"
 #include "vadiz/signaling/chat_history_entry.h"
 #include "vadiz/signaling/commands_base.h"
@@ -148,3 +149,17 @@ void saveJson(meta::JsonOutputArchive& ar, const ChatHistoryEntry& record) {
 }
 
 } // namespace vadiz::signaling
+
+namespace vadiz {
+
+void loadJson(meta::JsonInputArchive& ar, BasicMovieInfo& record) {
+    meta::readField(ar, "title", record.title);
+    meta::readField(ar, "thumbnails", record.thumbnails);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const BasicMovieInfo& record) {
+    meta::writeField(ar, "title", record.title);
+    meta::writeField(ar, "thumbnails", record.thumbnails);
+}
+
+} // namespace vadiz

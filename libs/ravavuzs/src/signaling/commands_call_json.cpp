@@ -1,5 +1,6 @@
-// JSON mapping of the call and participant commands: the command base, then
-// each command's own keys in wire order, each through the field step.
+// JSON mapping of the call, participant, waiting-hall, participant-list and
+// session-room commands: the command base, then each command's own keys in
+// wire order, each through the field step.
 
 #include "vadiz/meta/json_archive.h"
 
@@ -144,6 +145,120 @@ void loadJson(meta::JsonInputArchive& ar, UpdateDisplayLayoutCommand& record) {
 void saveJson(meta::JsonOutputArchive& ar, const UpdateDisplayLayoutCommand& record) {
     saveJson(ar, static_cast<const CommandBase&>(record));
     writeField(ar, "layouts", record.layouts);
+}
+
+void loadJson(meta::JsonInputArchive& ar, RecoverCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "stamp", record.stamp);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const RecoverCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "stamp", record.stamp);
+}
+
+void loadJson(meta::JsonInputArchive& ar, GetWaitingHallCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "fromId", record.fromId);
+    readField(ar, "count", record.count);
+    readField(ar, "backward", record.backward);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const GetWaitingHallCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "fromId", record.fromId);
+    writeField(ar, "count", record.count);
+    writeField(ar, "backward", record.backward);
+}
+
+void loadJson(meta::JsonInputArchive& ar, RemoveWHParticipants& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const RemoveWHParticipants& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+}
+
+void loadJson(meta::JsonInputArchive& ar, GetParticipantListChunk& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "listType", record.listType);
+    readField(ar, "count", record.count);
+    readField(ar, "roomId", record.roomId);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const GetParticipantListChunk& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "listType", record.listType);
+    writeField(ar, "count", record.count);
+    writeField(ar, "roomId", record.roomId);
+}
+
+void loadJson(meta::JsonInputArchive& ar, GetParticipants& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "participantIds", record.participantIds);
+    readField(ar, "externalIds", record.externalIds);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const GetParticipants& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "participantIds", record.participantIds);
+    writeField(ar, "externalIds", record.externalIds);
+}
+
+void loadJson(meta::JsonInputArchive& ar, UpdateRoomsCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "rooms", record.rooms);
+    readField(ar, "assignRandomly", record.assignRandomly);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const UpdateRoomsCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "rooms", record.rooms);
+    writeField(ar, "assignRandomly", record.assignRandomly);
+}
+
+void loadJson(meta::JsonInputArchive& ar, ActivateRoomsCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "roomIds", record.roomIds);
+    readField(ar, "deactivate", record.deactivate);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const ActivateRoomsCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "roomIds", record.roomIds);
+    writeField(ar, "deactivate", record.deactivate);
+}
+
+void loadJson(meta::JsonInputArchive& ar, SwitchRoomCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "toRoomId", record.toRoomId);
+    readField(ar, "participantId", record.participantId);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const SwitchRoomCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "toRoomId", record.toRoomId);
+    writeField(ar, "participantId", record.participantId);
+}
+
+void loadJson(meta::JsonInputArchive& ar, RemoveRoomsCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "roomIds", record.roomIds);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const RemoveRoomsCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "roomIds", record.roomIds);
+}
+
+void loadJson(meta::JsonInputArchive& ar, GetRoomsCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "withParticipants", record.withParticipants);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const GetRoomsCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "withParticipants", record.withParticipants);
 }
 
 } // namespace vadiz::signaling

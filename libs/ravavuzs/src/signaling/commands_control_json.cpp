@@ -1,6 +1,7 @@
-// JSON mapping of the topology, recording, speech-recognition, chat, role and
-// mute commands: the command base, then each command's own keys in wire
-// order, each through the field step.
+// JSON mapping of the commands that steer the call (topology, recording,
+// speech recognition, chat, roles, muting, pinning, promotion, options,
+// feedback, movies, debug dumps): the command base, then each command's own
+// keys in wire order, each through the field step.
 
 #include "vadiz/meta/json_archive.h"
 
@@ -10,6 +11,35 @@ namespace vadiz::signaling {
 
 using meta::readField;
 using meta::writeField;
+
+namespace {
+
+// "options" of "change-options": the generic map writer would name an option
+// without a text "UNKNOWN", which the server reads as a real option name.
+void writeOptions(meta::JsonOutputArchive& ar, const std::map<ConversationOption, bool>& options) {
+    try {
+        ar.setNextName("options");
+        ar.startNode();
+        for (const auto& [option, enabled] : options) {
+            ar.setNextName(changeOptionsName(option).data());
+            ar.writeName();
+            ar.saveValue(enabled);
+        }
+        ar.finishNode();
+    } catch (const StructCerealizationError&) {
+        throw;
+    } catch (const cereal::Exception& e) {
+        throw StructCerealizationError(e.what());
+    }
+}
+
+} // namespace
+
+std::string_view changeOptionsName(ConversationOption value) {
+    if (value == ConversationOption::UNKNOWN) return meta::kUnknownEnumText;
+    const std::string_view text = meta::enumToText(value);
+    return text == meta::kUnknownEnumText ? std::string_view("") : text;
+}
 
 void loadJson(meta::JsonInputArchive& ar, SwitchTopologyCommand& record) {
     loadJson(ar, static_cast<CommandBase&>(record));
@@ -170,6 +200,172 @@ void saveJson(meta::JsonOutputArchive& ar, const MuteParticipantCommand& record)
     writeField(ar, "participantId", record.participantId);
     writeField(ar, "muteStates", record.muteStates);
     writeField(ar, "requestedMedia", record.requestedMedia);
+    writeField(ar, "roomId", record.roomId);
+}
+
+void loadJson(meta::JsonInputArchive& ar, PutHandsDownCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const PutHandsDownCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+}
+
+void loadJson(meta::JsonInputArchive& ar, PinParticipantCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "participantId", record.participantId);
+    readField(ar, "unpin", record.unpin);
+    readField(ar, "roomId", record.roomId);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const PinParticipantCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "participantId", record.participantId);
+    writeField(ar, "unpin", record.unpin);
+    writeField(ar, "roomId", record.roomId);
+}
+
+void loadJson(meta::JsonInputArchive& ar, UpdateMediaModifiersCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "mediaModifiers", record.mediaModifiers);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const UpdateMediaModifiersCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "mediaModifiers", record.mediaModifiers);
+}
+
+void loadJson(meta::JsonInputArchive& ar, SwitchBackendProcessingCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "animoji", record.animoji);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const SwitchBackendProcessingCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "animoji", record.animoji);
+}
+
+void loadJson(meta::JsonInputArchive& ar, ChangeOptionsCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "options", record.options);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const ChangeOptionsCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeOptions(ar, record.options);
+}
+
+void loadJson(meta::JsonInputArchive& ar, RequestPromotionCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "unrequest", record.unrequest);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const RequestPromotionCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "unrequest", record.unrequest);
+}
+
+void loadJson(meta::JsonInputArchive& ar, PromoteParticipantCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "participantId", record.participantId);
+    readField(ar, "demote", record.demote);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const PromoteParticipantCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "participantId", record.participantId);
+    writeField(ar, "demote", record.demote);
+}
+
+void loadJson(meta::JsonInputArchive& ar, AcceptPromotionCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "reject", record.reject);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const AcceptPromotionCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "reject", record.reject);
+}
+
+void loadJson(meta::JsonInputArchive& ar, FeedbackCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "key", record.key);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const FeedbackCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "key", record.key);
+}
+
+void loadJson(meta::JsonInputArchive& ar, AddMovieCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "movieId", record.movieId);
+    readField(ar, "gain", record.gain);
+    readField(ar, "metadata", record.metadata);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const AddMovieCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "movieId", record.movieId);
+    writeField(ar, "gain", record.gain);
+    writeField(ar, "metadata", record.metadata);
+}
+
+void loadJson(meta::JsonInputArchive& ar, RemoveMovieCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "movieId", record.movieId);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const RemoveMovieCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "movieId", record.movieId);
+}
+
+void loadJson(meta::JsonInputArchive& ar, UpdateMovieCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "movieId", record.movieId);
+    readField(ar, "gain", record.gain);
+    readField(ar, "pause", record.pause);
+    readField(ar, "offset", record.offset);
+    readField(ar, "mute", record.mute);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const UpdateMovieCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "movieId", record.movieId);
+    writeField(ar, "gain", record.gain);
+    writeField(ar, "pause", record.pause);
+    writeField(ar, "offset", record.offset);
+    writeField(ar, "mute", record.mute);
+}
+
+void loadJson(meta::JsonInputArchive& ar, CreateDumpsCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "durationSeconds", record.durationSeconds);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const CreateDumpsCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "durationSeconds", record.durationSeconds);
+}
+
+void loadJson(meta::JsonInputArchive& ar, StartASRCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "roomId", record.roomId);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const StartASRCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
+    writeField(ar, "roomId", record.roomId);
+}
+
+void loadJson(meta::JsonInputArchive& ar, StopASRCommand& record) {
+    loadJson(ar, static_cast<CommandBase&>(record));
+    readField(ar, "roomId", record.roomId);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const StopASRCommand& record) {
+    saveJson(ar, static_cast<const CommandBase&>(record));
     writeField(ar, "roomId", record.roomId);
 }
 

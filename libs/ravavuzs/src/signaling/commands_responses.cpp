@@ -5,27 +5,12 @@
 
 #include "vadiz/meta/json_archive.h"
 #include "vadiz/signaling/commands.h"
+#include "vadiz/signaling/envelope_json.h"
 
 namespace vadiz::signaling {
 
 using meta::readField;
 using meta::writeField;
-
-namespace {
-
-bool sameEnvelope(const Response& lhs, const Response& rhs) {
-    return lhs.type == rhs.type && lhs.stamp == rhs.stamp && lhs.sequence == rhs.sequence &&
-           lhs.response == rhs.response;
-}
-
-void saveEnvelope(meta::JsonOutputArchive& ar, const Response& message) {
-    writeField(ar, "type", message.type);
-    writeField(ar, "stamp", message.stamp);
-    writeField(ar, "sequence", message.sequence);
-    writeField(ar, "response", message.response);
-}
-
-} // namespace
 
 bool operator==(const AddParticipantResponse& lhs, const AddParticipantResponse& rhs) {
     return sameEnvelope(lhs, rhs) && lhs.participants == rhs.participants;
@@ -75,25 +60,30 @@ void loadJson(meta::JsonInputArchive& ar, ChatHistoryResponse& message) {
     readField(ar, "messages", message.messages);
 }
 
+void saveJson(meta::JsonOutputArchive& ar, const AddParticipantResponse& message) {
+    writeEnvelope(ar, message);
+    writeField(ar, "participants", message.participants);
+}
+
 void saveJson(meta::JsonOutputArchive& ar, const UpdateDisplayLayoutResponse& message) {
-    saveEnvelope(ar, message);
+    writeEnvelope(ar, message);
     writeField(ar, "errorCodeByParticipantId", message.errorCodeByParticipantId);
 }
 
 void saveJson(meta::JsonOutputArchive& ar, const RecordStartResponse& message) {
-    saveEnvelope(ar, message);
+    writeEnvelope(ar, message);
     writeField(ar, "recordMovieId", message.recordMovieId);
 }
 
 void saveJson(meta::JsonOutputArchive& ar, const RecordGetStatusResponse& message) {
-    saveEnvelope(ar, message);
+    writeEnvelope(ar, message);
     writeField(ar, "recordMovieId", message.recordMovieId);
     writeField(ar, "recordMoviePreviewUrl", message.recordMoviePreviewUrl);
     writeField(ar, "recordStartTime", message.recordStartTime);
 }
 
 void saveJson(meta::JsonOutputArchive& ar, const ChatHistoryResponse& message) {
-    saveEnvelope(ar, message);
+    writeEnvelope(ar, message);
     writeField(ar, "messages", message.messages);
 }
 

@@ -8,9 +8,9 @@
 namespace vadiz::signaling {
 namespace {
 
-// Kept apart from the key module's printable names: on the wire an unknown
-// type is "UNKNOWN", never an empty text.
-constexpr std::array<std::string_view, 4> kExternalIdTypeTexts{"UNKNOWN", "ORBO", "ANONYM", "KALDO"};
+// Kept apart from the key module's printable names: the server spells the
+// types its own way, and an unknown type is "UNKNOWN", never an empty text.
+constexpr std::array<std::string_view, 4> kExternalIdTypeTexts{"UNKNOWN", "Orbo", "ANONYM", "NUVIO"};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Reading and writing of free-form JSON values (chat payloads, transmitted
-// data). Reading tries the kinds in a fixed order at the same position; a
-// missing key is reported like any other missing key.
+// data). Reading tries the kinds in a fixed order at the same position; when
+// none fits, the key missing included, it fails as a variant does.
 
 #include "vadiz/meta/json_archive.h"
 
@@ -55,9 +55,18 @@ void readContainer(meta::JsonInputArchive& ar, JsonValue& value) {
 } // namespace
 
 void readJsonValue(meta::JsonInputArchive& ar, JsonValue& value) {
-    if (tryRead<std::nullptr_t>(ar, value) || tryRead<std::int64_t>(ar, value) || tryRead<double>(ar, value) ||
-        tryRead<std::string>(ar, value)) {
-        return;
+    try {
+        if (tryRead<std::nullptr_t>(ar, value) || tryRead<std::int64_t>(ar, value) || tryRead<double>(ar, value) ||
+            tryRead<std::string>(ar, value)) {
+            return;
+        }
+    } catch (const cereal::RapidJSONException&) {
+        throw;
+    } catch (const cereal::Exception&) {
+        // No value to try at all: the key is missing, or the end of an array
+        // or object was reached. Every alternative fails on that.
+        ar.setNextName(nullptr);
+        throw cereal::Exception(meta::kNoValidVariantText);
     }
     readContainer(ar, value);
 }

@@ -51,9 +51,26 @@ void loadJson(meta::JsonInputArchive& ar, Error& message) {
   meta::readField(ar, "message", message.message);
 }
 
+void saveJson(meta::JsonOutputArchive& ar, const Notification& message) { writeEnvelope(ar, message); }
+void saveJson(meta::JsonOutputArchive& ar, const Response& message) { writeEnvelope(ar, message); }
+void saveJson(meta::JsonOutputArchive& ar, const Error& message) { writeEnvelope(ar, message); }
+
+bool operator==(const Notification& lhs, const Notification& rhs) { return sameEnvelope(lhs, rhs); }
+bool operator==(const Response& lhs, const Response& rhs) { return sameEnvelope(lhs, rhs); }
+bool operator==(const Error& lhs, const Error& rhs) { return sameEnvelope(lhs, rhs); }
+
 void loadJson(meta::JsonInputArchive& ar, ObsoleteClient& message) {
   loadJson(ar, static_cast<Error&>(message));
   meta::readField(ar, "explanationHtml", message.explanationHtml);
+}
+
+void saveJson(meta::JsonOutputArchive& ar, const ObsoleteClient& message) {
+  writeEnvelope(ar, message);
+  meta::writeField(ar, "explanationHtml", message.explanationHtml);
+}
+
+bool operator==(const ObsoleteClient& lhs, const ObsoleteClient& rhs) {
+  return sameEnvelope(lhs, rhs) && lhs.explanationHtml == rhs.explanationHtml;
 }
 
 }  // namespace vadiz::signaling

@@ -121,6 +121,19 @@ void MessageDispatcher::subscribe(MessageCategory category, std::string wireName
   m_handlers[NameKey{category, std::move(wireName)}] = std::move(handler);
 }
 
+std::int64_t MessageDispatcher::nextSequence() { return m_sequence.fetch_add(1) + 1; }
+
+void MessageDispatcher::reset() {
+  // Destroyed once the lock is released: a handler's destructor may call back.
+  std::unordered_map<std::int64_t, std::unique_ptr<SequencedMessageHandler>> dropped;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    dropped.swap(m_pending);
+    m_sequence.store(0);
+  }
+  m_highestStamp.store(kNoStamp);
+}
+
 bool MessageDispatcher::addSequencedHandler(std::int64_t sequence, std::unique_ptr<SequencedMessageHandler> handler) {
   std::lock_guard lock(m_pendingMutex);
   return m_pending.emplace(sequence, std::move(handler)).second;

@@ -1,24 +1,30 @@
-// JSON reads of the call set-up, hang-up and topology notifications.
+// JSON mapping of the call set-up, hang-up, peer data and topology
+// notifications: one key list per class reads, writes and compares.
 
-#include "vadiz/meta/json_archive.h"
+#include "field_steps.h"
+
+#include <utility>
 
 #include "vadiz/signaling/embedded_message.h"
+#include "vadiz/signaling/envelope_json.h"
+#include "vadiz/signaling/message_writer.h"
 #include "vadiz/signaling/notifications_call.h"
 
 namespace vadiz::signaling {
 
-using meta::readField;
-
 void readJsonValue(meta::JsonInputArchive& ar, NullablePeerId& value)
 {
-    // A missing key is not caught here: it fails like any required key.
+    // Null first, then the record; a missing key fails both and so reads as
+    // no alternative at all, like any other variant.
     try {
         std::nullptr_t null;
         ar.loadValue(null);
         value = nullptr;
         return;
     } catch (const cereal::RapidJSONException&) {
-        // Not null; the reader stays on the value, so try it as an object.
+        ar.setNextName(nullptr); // not null; the reader stays on the value
+    } catch (const cereal::Exception&) {
+        throw cereal::Exception(meta::kNoValidVariantText);
     }
     try {
         PeerId peerId;
@@ -32,99 +38,160 @@ void readJsonValue(meta::JsonInputArchive& ar, NullablePeerId& value)
     }
 }
 
-void loadJson(meta::JsonInputArchive& ar, Connection& message)
+void writeNullablePeerId(meta::JsonOutputArchive& ar, const NullablePeerId& value)
 {
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "endpoint", message.endpoint);
-    readField(ar, "isConcurrent", message.isConcurrent);
-    readField(ar, "conversation", message.conversation);
-    readField(ar, "chatRoom", message.chatRoom);
-    readField(ar, "rooms", message.rooms);
-    readField(ar, "recoverMessages", message.recoverMessages);
+    if (const auto* peerId = std::get_if<PeerId>(&value)) {
+        ar.startNode();
+        saveJson(ar, *peerId);
+        ar.finishNode();
+    } else {
+        ar.writeName();
+        ar.saveValue(nullptr);
+    }
 }
 
-void loadJson(meta::JsonInputArchive& ar, AcceptedCall& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "mediaSettings", message.mediaSettings);
-    readField(ar, "capabilities", message.capabilities);
-}
+namespace detail {
 
-void loadJson(meta::JsonInputArchive& ar, Hungup& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "reason", message.reason);
-    readField(ar, "explanationHtml", message.explanationHtml);
-}
+template <>
+struct Fields<Connection> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("peerId", m.peerId...);
+        step("endpoint", m.endpoint...);
+        step("isConcurrent", m.isConcurrent...);
+        step("conversation", m.conversation...);
+        step("chatRoom", m.chatRoom...);
+        step("rooms", m.rooms...);
+        step("recoverMessages", m.recoverMessages...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ClosedConversation& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "reason", message.reason);
-}
+template <>
+struct Fields<AcceptedCall> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("peerId", m.peerId...);
+        step("mediaSettings", m.mediaSettings...);
+        step("capabilities", m.capabilities...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, TransmittedData& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "data", message.data);
-}
+template <>
+struct Fields<Hungup> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("peerId", m.peerId...);
+        step("reason", m.reason...);
+        step("explanationHtml", m.explanationHtml...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, CustomData& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "data", message.data);
-}
+template <>
+struct Fields<ClosedConversation> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("reason", m.reason...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, TopologyChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "topology", message.topology);
-    readField(ar, "offerTo", message.offerTo);
-    readField(ar, "offerToTypes", message.offerToTypes);
-}
+template <>
+struct Fields<TransmittedData> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("peerId", m.peerId...);
+        step("data", m.data...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ProducerUpdated& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "description", message.description);
-}
+template <>
+struct Fields<CustomData> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("peerId", m.peerId...);
+        step("data", m.data...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ConsumerAnswered& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "description", message.description);
-}
+template <>
+struct Fields<TopologyChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("topology", m.topology...);
+        step("offerTo", m.offerTo...);
+        step("offerToTypes", m.offerToTypes...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ReallocCon& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "target", message.target);
-}
+template <>
+struct Fields<ProducerUpdated> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("description", m.description...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, SettingsUpdate& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "camera", message.camera);
-    readField(ar, "screenSharing", message.screenSharing);
-    readField(ar, "fastScreenSharing", message.fastScreenSharing);
-    readField(ar, "settings", message.settings);
-}
+template <>
+struct Fields<ConsumerAnswered> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("description", m.description...);
+    }
+};
+
+template <>
+struct Fields<ReallocCon> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("target", m.target...);
+    }
+};
+
+template <>
+struct Fields<SettingsUpdate> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("camera", m.camera...);
+        step("screenSharing", m.screenSharing...);
+        step("fastScreenSharing", m.fastScreenSharing...);
+        step("settings", m.settings...);
+    }
+};
+
+} // namespace detail
+
+VADIZ_MESSAGE_JSON(Connection, Notification)
+VADIZ_MESSAGE_JSON(AcceptedCall, Notification)
+VADIZ_MESSAGE_JSON(Hungup, Notification)
+VADIZ_MESSAGE_JSON(ClosedConversation, Notification)
+VADIZ_MESSAGE_JSON(TransmittedData, Notification)
+VADIZ_MESSAGE_JSON(CustomData, Notification)
+VADIZ_MESSAGE_JSON(TopologyChanged, Notification)
+VADIZ_MESSAGE_JSON(ProducerUpdated, Notification)
+VADIZ_MESSAGE_JSON(ConsumerAnswered, Notification)
+VADIZ_MESSAGE_JSON(ReallocCon, Notification)
+VADIZ_MESSAGE_JSON(SettingsUpdate, Notification)
 
 } // namespace vadiz::signaling

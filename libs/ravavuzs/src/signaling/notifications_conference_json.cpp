@@ -1,130 +1,199 @@
-// JSON reads of the conversation-wide notifications: features, feedback,
-// movies, recordings, speech recognition, chat and breakout rooms.
+// JSON mapping of the conversation-wide notifications: features and options,
+// feedback, movies, recordings, speech recognition, chat and session rooms.
+// One key list per class reads, writes and compares.
 
-#include "vadiz/meta/json_archive.h"
+#include "field_steps.h"
 
+#include "vadiz/signaling/envelope_json.h"
 #include "vadiz/signaling/notifications_conference.h"
 
 namespace vadiz::signaling {
 
-using meta::readField;
+namespace detail {
 
-void loadJson(meta::JsonInputArchive& ar, FeatureSetChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "features", message.features);
-}
+template <>
+struct Fields<FeatureSetChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("features", m.features...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, FeaturesPerRoleChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "featuresPerRole", message.featuresPerRole);
-}
+template <>
+struct Fields<FeaturesPerRoleChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("featuresPerRole", m.featuresPerRole...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, OptionsChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "options", message.options);
-}
+template <>
+struct Fields<OptionsChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("options", m.options...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, JoinLinkChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "joinLink", message.joinLink);
-}
+template <>
+struct Fields<JoinLinkChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("joinLink", m.joinLink...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, FeedbackReceived& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "feedback", message.feedback);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<FeedbackReceived> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("feedback", m.feedback...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, MovieShareStarted& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "movieShareInfo", message.movieShareInfo);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<MovieShareStarted> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("movieShareInfo", m.movieShareInfo...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, MovieShareStopped& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "movieId", message.movieId);
-    readField(ar, "initiatorId", message.initiatorId);
-    readField(ar, "source", message.source);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<MovieShareStopped> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("movieId", m.movieId...);
+        step("initiatorId", m.initiatorId...);
+        step("source", m.source...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, RecordStarted& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "recordInfo", message.recordInfo);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<RecordStarted> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("recordInfo", m.recordInfo...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, RecordStopped& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "recordMovieId", message.recordMovieId);
-    readField(ar, "participant", message.participant);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<RecordStopped> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("recordMovieId", m.recordMovieId...);
+        step("participant", m.participant...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ASRStarted& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "asrInfo", message.asrInfo);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<ASRStarted> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("asrInfo", m.asrInfo...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ASRStopped& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<ASRStopped> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ChatMessage& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "direct", message.direct);
-    readField(ar, "message", message.message);
-}
+template <>
+struct Fields<ChatMessage> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("direct", m.direct...);
+        step("message", m.message...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ChatRoomUpdated& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "eventType", message.eventType);
-    readField(ar, "totalCount", message.totalCount);
-    readField(ar, "firstParticipants", message.firstParticipants);
-}
+template <>
+struct Fields<ChatRoomUpdated> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("eventType", m.eventType...);
+        step("totalCount", m.totalCount...);
+        step("firstParticipants", m.firstParticipants...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, RoomsUpdated& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "updates", message.updates);
-}
+template <>
+struct Fields<RoomsUpdated> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("updates", m.updates...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, RoomParticipantsUpdated& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "roomId", message.roomId);
-    readField(ar, "participantCount", message.participantCount);
-    readField(ar, "addedParticipantIds", message.addedParticipantIds);
-    readField(ar, "addedParticipants", message.addedParticipants);
-    readField(ar, "removedParticipantMarkers", message.removedParticipantMarkers);
-}
+template <>
+struct Fields<RoomParticipantsUpdated> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("roomId", m.roomId...);
+        step("participantCount", m.participantCount...);
+        step("addedParticipantIds", m.addedParticipantIds...);
+        step("addedParticipants", m.addedParticipants...);
+        step("removedParticipantMarkers", m.removedParticipantMarkers...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, RoomUpdated& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "events", message.events);
-    readField(ar, "room", message.room);
-    readField(ar, "roomId", message.roomId);
-    readField(ar, "deactivate", message.deactivate);
-}
+template <>
+struct Fields<RoomUpdated> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("events", m.events...);
+        step("room", m.room...);
+        step("roomId", m.roomId...);
+        step("deactivate", m.deactivate...);
+    }
+};
+
+} // namespace detail
+
+VADIZ_MESSAGE_JSON(FeatureSetChanged, Notification)
+VADIZ_MESSAGE_JSON(FeaturesPerRoleChanged, Notification)
+VADIZ_MESSAGE_JSON(OptionsChanged, Notification)
+VADIZ_MESSAGE_JSON(JoinLinkChanged, Notification)
+VADIZ_MESSAGE_JSON(FeedbackReceived, Notification)
+VADIZ_MESSAGE_JSON(MovieShareStarted, Notification)
+VADIZ_MESSAGE_JSON(MovieShareStopped, Notification)
+VADIZ_MESSAGE_JSON(RecordStarted, Notification)
+VADIZ_MESSAGE_JSON(RecordStopped, Notification)
+VADIZ_MESSAGE_JSON(ASRStarted, Notification)
+VADIZ_MESSAGE_JSON(ASRStopped, Notification)
+VADIZ_MESSAGE_JSON(ChatMessage, Notification)
+VADIZ_MESSAGE_JSON(ChatRoomUpdated, Notification)
+VADIZ_MESSAGE_JSON(RoomsUpdated, Notification)
+VADIZ_MESSAGE_JSON(RoomParticipantsUpdated, Notification)
+VADIZ_MESSAGE_JSON(RoomUpdated, Notification)
 
 } // namespace vadiz::signaling

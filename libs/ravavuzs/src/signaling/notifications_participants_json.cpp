@@ -1,129 +1,194 @@
-// JSON reads of the participant notifications.
+// JSON mapping of the participant, moderation and activity notifications: one
+// key list per class reads, writes and compares.
 
-#include "vadiz/meta/json_archive.h"
+#include "field_steps.h"
 
+#include "vadiz/signaling/envelope_json.h"
 #include "vadiz/signaling/notifications_participants.h"
 
 namespace vadiz::signaling {
 
-using meta::readField;
+namespace detail {
 
-void loadJson(meta::JsonInputArchive& ar, ParticipantAdded& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "callerId", message.callerId);
-    readField(ar, "participant", message.participant);
-}
+template <>
+struct Fields<ParticipantAdded> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("callerId", m.callerId...);
+        step("participant", m.participant...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ParticipantJoined& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participant", message.participant);
-    readField(ar, "mediaSettings", message.mediaSettings);
-}
+template <>
+struct Fields<ParticipantJoined> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participant", m.participant...);
+        step("mediaSettings", m.mediaSettings...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, MediaSettingsChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "mediaSettings", message.mediaSettings);
-}
+template <>
+struct Fields<MediaSettingsChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("peerId", m.peerId...);
+        step("mediaSettings", m.mediaSettings...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ParticipantStateChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "participantType", message.participantType);
-    readField(ar, "deviceIdx", message.deviceIdx);
-    readField(ar, "peerId", message.peerId);
-    readField(ar, "participantState", message.participantState);
-}
+template <>
+struct Fields<ParticipantStateChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("participantType", m.participantType...);
+        step("deviceIdx", m.deviceIdx...);
+        step("peerId", m.peerId...);
+        step("participantState", m.participantState...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ParticipantsStateChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participants", message.participants);
-}
+template <>
+struct Fields<ParticipantsStateChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participants", m.participants...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, RolesChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "adminId", message.adminId);
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "roles", message.roles);
-}
+template <>
+struct Fields<RolesChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("adminId", m.adminId...);
+        step("participantId", m.participantId...);
+        step("roles", m.roles...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, MuteParticipant& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "adminId", message.adminId);
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "muteStates", message.muteStates);
-    readField(ar, "unmuteOptions", message.unmuteOptions);
-    readField(ar, "mediaOptions", message.mediaOptions);
-    readField(ar, "requestedMedia", message.requestedMedia);
-    readField(ar, "stateUpdated", message.stateUpdated);
-    readField(ar, "unmute", message.unmute);
-    readField(ar, "muteAll", message.muteAll);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<MuteParticipant> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("adminId", m.adminId...);
+        step("participantId", m.participantId...);
+        step("muteStates", m.muteStates...);
+        step("unmuteOptions", m.unmuteOptions...);
+        step("mediaOptions", m.mediaOptions...);
+        step("requestedMedia", m.requestedMedia...);
+        step("stateUpdated", m.stateUpdated...);
+        step("unmute", m.unmute...);
+        step("muteAll", m.muteAll...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, PinParticipant& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "unpin", message.unpin);
-    readField(ar, "roomId", message.roomId);
-}
+template <>
+struct Fields<PinParticipant> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("unpin", m.unpin...);
+        step("roomId", m.roomId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ForceMediaSettingsChange& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "mediaSettings", message.mediaSettings);
-    readField(ar, "reason", message.reason);
-}
+template <>
+struct Fields<ForceMediaSettingsChange> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("mediaSettings", m.mediaSettings...);
+        step("reason", m.reason...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, PromoteParticipant& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "demote", message.demote);
-    readField(ar, "mediaModifiers", message.mediaModifiers);
-    readField(ar, "conversation", message.conversation);
-}
+template <>
+struct Fields<PromoteParticipant> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("demote", m.demote...);
+        step("mediaModifiers", m.mediaModifiers...);
+        step("conversation", m.conversation...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, DecorativeParticipantIdChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-    readField(ar, "decorativeParticipantId", message.decorativeParticipantId);
-    readField(ar, "decorativeExternalParticipantId", message.decorativeExternalParticipantId);
-}
+template <>
+struct Fields<DecorativeParticipantIdChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+        step("decorativeParticipantId", m.decorativeParticipantId...);
+        step("decorativeExternalParticipantId", m.decorativeExternalParticipantId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, ParticipantAnimojiChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "participantId", message.participantId);
-}
+template <>
+struct Fields<ParticipantAnimojiChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participantId", m.participantId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, StalledActivity& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "stalledParticipants", message.stalledParticipants);
-}
+template <>
+struct Fields<StalledActivity> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("stalledParticipants", m.stalledParticipants...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, AudioActivity& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "activeParticipants", message.activeParticipants);
-}
+template <>
+struct Fields<AudioActivity> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("activeParticipants", m.activeParticipants...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, SpeakerChanged& message)
-{
-    loadJson(ar, static_cast<Notification&>(message));
-    readField(ar, "speaker", message.speaker);
-}
+template <>
+struct Fields<SpeakerChanged> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("speaker", m.speaker...);
+    }
+};
+
+} // namespace detail
+
+VADIZ_MESSAGE_JSON(ParticipantAdded, Notification)
+VADIZ_MESSAGE_JSON(ParticipantJoined, Notification)
+VADIZ_MESSAGE_JSON(MediaSettingsChanged, Notification)
+VADIZ_MESSAGE_JSON(ParticipantStateChanged, Notification)
+VADIZ_MESSAGE_JSON(ParticipantsStateChanged, Notification)
+VADIZ_MESSAGE_JSON(RolesChanged, Notification)
+VADIZ_MESSAGE_JSON(MuteParticipant, Notification)
+VADIZ_MESSAGE_JSON(PinParticipant, Notification)
+VADIZ_MESSAGE_JSON(ForceMediaSettingsChange, Notification)
+VADIZ_MESSAGE_JSON(PromoteParticipant, Notification)
+VADIZ_MESSAGE_JSON(DecorativeParticipantIdChanged, Notification)
+VADIZ_MESSAGE_JSON(ParticipantAnimojiChanged, Notification)
+VADIZ_MESSAGE_JSON(StalledActivity, Notification)
+VADIZ_MESSAGE_JSON(AudioActivity, Notification)
+VADIZ_MESSAGE_JSON(SpeakerChanged, Notification)
 
 } // namespace vadiz::signaling

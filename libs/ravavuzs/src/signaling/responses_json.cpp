@@ -1,56 +1,90 @@
-// JSON reads of the responses that carry data of their own.
+// JSON mapping of the responses that carry data of their own: one key list
+// per class reads, writes and compares.
 
-#include "vadiz/meta/json_archive.h"
+#include "field_steps.h"
 
 #include "vadiz/signaling/embedded_message.h"
+#include "vadiz/signaling/envelope_json.h"
+#include "vadiz/signaling/message_writer.h"
 #include "vadiz/signaling/responses_data.h"
 
 namespace vadiz::signaling {
 
-using meta::readField;
+namespace detail {
 
-void loadJson(meta::JsonInputArchive& ar, RecoverResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "messages", message.messages);
-}
+template <>
+struct Fields<RecoverResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("messages", m.messages...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, GetWaitingHallResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "participants", message.participants);
-    readField(ar, "hasMore", message.hasMore);
-    readField(ar, "totalCount", message.totalCount);
-}
+template <>
+struct Fields<GetWaitingHallResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participants", m.participants...);
+        step("hasMore", m.hasMore...);
+        step("totalCount", m.totalCount...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, GetHandQueueResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "participants", message.participants);
-}
+template <>
+struct Fields<GetHandQueueResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participants", m.participants...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, CreateDumpsResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "correlationId", message.correlationId);
-}
+template <>
+struct Fields<CreateDumpsResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("correlationId", m.correlationId...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, GetRoomsResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "rooms", message.rooms);
-}
+template <>
+struct Fields<GetRoomsResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("rooms", m.rooms...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, GetParticipantListChunkResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "chunk", message.chunk);
-}
+template <>
+struct Fields<GetParticipantListChunkResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("chunk", m.chunk...);
+    }
+};
 
-void loadJson(meta::JsonInputArchive& ar, GetParticipantsResponse& message)
-{
-    loadJson(ar, static_cast<Response&>(message));
-    readField(ar, "participants", message.participants);
-}
+template <>
+struct Fields<GetParticipantsResponse> {
+    template <class Step, class... M>
+    static void visit(Step& step, M&... m)
+    {
+        step("participants", m.participants...);
+    }
+};
+
+} // namespace detail
+
+VADIZ_MESSAGE_JSON(RecoverResponse, Response)
+VADIZ_MESSAGE_JSON(GetWaitingHallResponse, Response)
+VADIZ_MESSAGE_JSON(GetHandQueueResponse, Response)
+VADIZ_MESSAGE_JSON(CreateDumpsResponse, Response)
+VADIZ_MESSAGE_JSON(GetRoomsResponse, Response)
+VADIZ_MESSAGE_JSON(GetParticipantListChunkResponse, Response)
+VADIZ_MESSAGE_JSON(GetParticipantsResponse, Response)
 
 } // namespace vadiz::signaling

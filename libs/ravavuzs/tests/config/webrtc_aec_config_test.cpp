@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config_json_test_support.h"
-#include "vadiz/config/sdk_topology_config_set.h"
+#include "vadiz/config/sdk_common_config.h"
 
 namespace vadiz {
 namespace {
@@ -101,6 +101,24 @@ TEST(RNNAecConfig, RoundTripsEveryMember) {
     EXPECT_EQ(config.model_params->output_idxs, std::vector<std::string>{});
     EXPECT_EQ(writeJson(config), text);
     EXPECT_EQ(readJson<RNNAecConfig>(writeJson(config)), config);
+}
+
+TEST(RNNAecConfig, UnreadableMembersStayEmptyAndTheRestIsRead) {
+    const auto config = readJson<RNNAecConfig>(
+        R"({"stft_window":512.0,"freq":16000,"h0_count":"4","path":7,)"
+        R"("model_params":{"input_idxs":["a",2],"output_idxs":["b"],"path":null}})");
+    EXPECT_FALSE(config.stft_window.has_value());
+    EXPECT_EQ(config.freq, 16000);
+    EXPECT_FALSE(config.h0_count.has_value());
+    EXPECT_FALSE(config.path.has_value());
+    ASSERT_TRUE(config.model_params.has_value());
+    EXPECT_FALSE(config.model_params->input_idxs.has_value());
+    EXPECT_EQ(config.model_params->output_idxs, std::vector<std::string>{"b"});
+    EXPECT_EQ(writeJson(config), R"({"freq":16000,"model_params":{"output_idxs":["b"]}})");
+
+    EXPECT_FALSE(readJson<RNNAecConfig>(R"({"model_params":{"input_idxs":{}}})").model_params->input_idxs.has_value());
+    EXPECT_FALSE(readJson<RNNAecConfig>(R"({"model_params":5})").model_params.has_value());
+    EXPECT_EQ(readJson<RNNAecConfig>(R"({"model_params":[]})").model_params, RNNAecConfig::ModelParams{});
 }
 
 TEST(AEC3Config, UnreadableMembersStayAbsentWithoutError) {
@@ -252,16 +270,16 @@ TEST(WebRTCAecConfig, RegistryMapsTagsBothWays) {
 }
 
 TEST(WebRTCAecConfig, ListWritesUnknownAsEmptyObjectAndOneBadElementFailsTheDocument) {
-    const CommonWebRTCConfig list{
+    const SDKCommonConfig::WebRTC list{
         std::vector<WebRTCAecConfig>{{RNNAecConfig{}}, {WebRTCAecConfig::Unknown{"X"}}, {AEC3Config{}}}};
     EXPECT_EQ(writeJson(list), R"({"aec":[{"name":"RNNAEC","config":{}},{},{"name":"AEC3","config":{}}]})");
 
-    EXPECT_THROW(readJson<CommonWebRTCConfig>(R"({"aec":[{"name":"AEC3","config":{}},{"name":"AEC3"}]})"),
+    EXPECT_THROW(readJson<SDKCommonConfig::WebRTC>(R"({"aec":[{"name":"AEC3","config":{}},{"name":"AEC3"}]})"),
                  StructCerealizationError);
     // A list that isn't one is only absent.
-    EXPECT_FALSE(readJson<CommonWebRTCConfig>(R"({"aec":{}})").aec.has_value());
-    EXPECT_FALSE(readJson<CommonWebRTCConfig>(R"({"aec":"RNNAEC"})").aec.has_value());
-    EXPECT_FALSE(readJson<CommonWebRTCConfig>(R"({"aec":[1]})").aec.has_value());
+    EXPECT_FALSE(readJson<SDKCommonConfig::WebRTC>(R"({"aec":{}})").aec.has_value());
+    EXPECT_FALSE(readJson<SDKCommonConfig::WebRTC>(R"({"aec":"RNNAEC"})").aec.has_value());
+    EXPECT_FALSE(readJson<SDKCommonConfig::WebRTC>(R"({"aec":[1]})").aec.has_value());
 }
 
 TEST(WebRTCAecConfig, CerealEntryPointsMapTheSameDocument) {

@@ -172,6 +172,40 @@ TEST(CommandResponses, ReadBackWhatTheyWrite) {
     EXPECT_EQ(readRecord<RecordStartResponse>(meta::toCompactJson(start)), start);
 }
 
+TEST(AddParticipantResponse, ReadsBackWhatItWrites) {
+    AddParticipantResponse added;
+    added.type = "response";
+    added.response = "add-participant";
+    added.sequence = 4;
+    Participant participant;
+    participant.id = 42;
+    participant.idType = ParticipantType::USER;
+    participant.state = ParticipantCallState::CALLED;
+    participant.mediaSettings.isAudioEnabled = true;
+    added.participants = std::vector<Participant>{participant};
+    const std::string text = meta::toCompactJson(added);
+    EXPECT_EQ(text, R"({"type":"response","sequence":4,"response":"add-participant","participants":[{"id":42,"idType":"USER",)"
+                    R"("state":"CALLED","mediaSettings":{"isAudioEnabled":true}}]})");
+    EXPECT_EQ(readRecord<AddParticipantResponse>(text), added);
+
+    AddParticipantResponse other = added;
+    other.participants->front().deviceIdx = 1;
+    EXPECT_NE(other, added);
+}
+
+// The one response among the moderation commands' answers with a key of its own.
+TEST(CreateDumpsResponse, TheCorrelationIdIsOptional) {
+    const auto read = [](const std::string& ownKeys) {
+        const auto message = std::dynamic_pointer_cast<CreateDumpsResponse>(deserialize(response("collect-debug-dump", ownKeys)));
+        EXPECT_TRUE(message);
+        return message ? message->correlationId : std::optional<std::string>("not read");
+    };
+    EXPECT_EQ(read(""), std::nullopt);
+    EXPECT_EQ(read(R"("correlationId":null)"), std::nullopt);
+    EXPECT_EQ(read(R"("correlationId":17)"), std::nullopt);
+    EXPECT_EQ(read(R"("correlationId":"c-17")"), std::optional<std::string>("c-17"));
+}
+
 TEST(CommandResponses, TheRegistryReadsThemIntoTheirClasses) {
     const auto start = std::dynamic_pointer_cast<RecordStartResponse>(deserialize(response("record-start", R"("recordMovieId":5)")));
     ASSERT_TRUE(start);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_json_test_support.h"
+#include "vadiz/basic_movie_info.h"
 #include "vadiz/signaling/commands.h"
 
 namespace vadiz::signaling {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        kNoValidVariant),
         errorCase<TransmitDataCommand>("MissingData",
                                        R"({"command":"transmit-data","sequence":1,"participantId":1,"participantType":"USER"})",
-                                       notFound("data")),
+                                       kNoValidVariant),
         errorCase<UpdateDisplayLayoutCommand>("LayoutsAsArray", R"({"command":"update-display-layout","sequence":1,"layouts":[]})",
                                               kNotAMap),
         errorCase<UpdateDisplayLayoutCommand>("LayoutAsNumber",
@@ -114,7 +115,68 @@ INSTANTIATE_TEST_SUITE_P(
                                         R"({"command":"record-set-role","sequence":1,"participantType":"USER","participantId":"1"})",
                                         kIsInt64),
         errorCase<RequestASRCommand2>("StartMissing", R"({"command":"request-asr","sequence":1})", notFound("start")),
-        errorCase<ChatMessageCommand>("MessageMissing", R"({"command":"chat-message","sequence":1})", notFound("message"))),
+        errorCase<ChatMessageCommand>("MessageMissing", R"({"command":"chat-message","sequence":1})", kNoValidVariant)),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    ModerationAndRoomKeys, CommandReadErrorTest,
+    ::testing::Values(
+        errorCase<PinParticipantCommand>("PinWithoutUnpin", R"({"command":"pin-participant","sequence":1,"participantId":"u1"})",
+                                         notFound("unpin")),
+        errorCase<PinParticipantCommand>("PinParticipantAsNumber",
+                                         R"({"command":"pin-participant","sequence":1,"participantId":1,"unpin":false})", kIsString),
+        errorCase<UpdateMediaModifiersCommand>("ModifiersMissing", R"({"command":"update-media-modifiers","sequence":1})",
+                                               notFound("mediaModifiers")),
+        errorCase<UpdateMediaModifiersCommand>("ModifiersAsText",
+                                               R"({"command":"update-media-modifiers","sequence":1,"mediaModifiers":"on"})", kIsObject),
+        errorCase<ChangeOptionsCommand>("OptionsMissing", R"({"command":"change-options","sequence":1})", notFound("options")),
+        errorCase<ChangeOptionsCommand>("OptionsAsEmptyArray", R"({"command":"change-options","sequence":1,"options":[]})", kNotAMap),
+        errorCase<ChangeOptionsCommand>("OptionsAsArray", R"({"command":"change-options","sequence":1,"options":[{"ASR":true}]})",
+                                        kNotAMap),
+        errorCase<ChangeOptionsCommand>("OptionAsNumber", R"({"command":"change-options","sequence":1,"options":{"ASR":1}})", kIsBool),
+        errorCase<ChangeOptionsCommand>("OptionsAsText", R"({"command":"change-options","sequence":1,"options":"ASR"})", kIsObject),
+        errorCase<ChangeOptionsCommand>("OptionsAsNull", R"({"command":"change-options","sequence":1,"options":null})", kIsObject),
+        errorCase<FeedbackCommand>("FeedbackWithoutKey", R"({"command":"feedback","sequence":1})", notFound("key")),
+        errorCase<AddMovieCommand>("AddMovieWithoutGain",
+                                   R"({"command":"add-movie","sequence":1,"movieId":1,"metadata":{"title":"t"}})", notFound("gain")),
+        errorCase<AddMovieCommand>("AddMovieGainAsText",
+                                   R"({"command":"add-movie","sequence":1,"movieId":1,"gain":"1","metadata":{"title":"t"}})", kIsNumber),
+        errorCase<AddMovieCommand>("AddMovieWithoutTitle",
+                                   R"({"command":"add-movie","sequence":1,"movieId":1,"gain":1,"metadata":{}})", notFound("title")),
+        errorCase<AddMovieCommand>("ThumbnailWithoutHeight",
+                                   R"({"command":"add-movie","sequence":1,"movieId":1,"gain":1,)"
+                                   R"("metadata":{"title":"t","thumbnails":[{"url":"u","width":1}]}})",
+                                   notFound("height")),
+        errorCase<AddMovieCommand>("MovieIdFractional",
+                                   R"({"command":"add-movie","sequence":1,"movieId":1.5,"gain":1,"metadata":{"title":"t"}})", kIsInt64),
+        errorCase<RemoveMovieCommand>("RemoveMovieWithoutId", R"({"command":"remove-movie","sequence":1})", notFound("movieId")),
+        errorCase<UpdateMovieCommand>("UpdateMovieIdAsText", R"({"command":"update-movie","sequence":1,"movieId":"5"})", kIsInt64),
+        errorCase<CreateDumpsCommand>("DumpWithoutDuration", R"({"command":"collect-debug-dump","sequence":1})",
+                                      notFound("durationSeconds")),
+        errorCase<RecoverCommand>("RecoverWithoutStamp", R"({"command":"recover","sequence":1})", notFound("stamp")),
+        errorCase<GetWaitingHallCommand>("FromIdEmptyObject", R"({"command":"get-waiting-hall","sequence":1,"fromId":{}})",
+                                         notFound("addedTs")),
+        errorCase<GetWaitingHallCommand>("FromIdArray", R"({"command":"get-waiting-hall","sequence":1,"fromId":[]})",
+                                         notFound("addedTs")),
+        errorCase<GetWaitingHallCommand>("FromIdWithoutId", R"({"command":"get-waiting-hall","sequence":1,"fromId":{"addedTs":1}})",
+                                         notFound("id")),
+        errorCase<GetParticipantListChunk>("ListTypeMissing", R"({"command":"get-participant-list-chunk","sequence":1,"count":1})",
+                                           notFound("listType")),
+        errorCase<GetParticipantListChunk>("ListTypeAsNumber",
+                                           R"({"command":"get-participant-list-chunk","sequence":1,"listType":1,"count":1})", kIsString),
+        errorCase<GetParticipantListChunk>("CountMissing",
+                                           R"({"command":"get-participant-list-chunk","sequence":1,"listType":"GRID"})", notFound("count")),
+        errorCase<GetParticipants>("ExternalIdWithoutType",
+                                   R"({"command":"get-participants","sequence":1,"externalIds":[{"id":"e"}]})", notFound("type")),
+        errorCase<GetParticipants>("ExternalIdTypeAsNumber",
+                                   R"({"command":"get-participants","sequence":1,"externalIds":[{"id":"e","type":3}]})", kIsString),
+        errorCase<UpdateRoomsCommand>("RoomsMissing", R"({"command":"update-rooms","sequence":1})", notFound("rooms")),
+        errorCase<UpdateRoomsCommand>("RoomsAsObject", R"({"command":"update-rooms","sequence":1,"rooms":{}})", kIsArray),
+        errorCase<ActivateRoomsCommand>("RoomIdsMissing", R"({"command":"activate-rooms","sequence":1})", notFound("roomIds")),
+        errorCase<ActivateRoomsCommand>("RoomIdAsText", R"({"command":"activate-rooms","sequence":1,"roomIds":[1,"2"]})", kIsInt64),
+        errorCase<ActivateRoomsCommand>("RoomIdsAsObject", R"({"command":"activate-rooms","sequence":1,"roomIds":{}})", kIsArray),
+        errorCase<RemoveRoomsCommand>("RemoveRoomIdsAsText", R"({"command":"remove-rooms","sequence":1,"roomIds":"1"})", kIsArray),
+        errorCase<RemoveRoomsCommand>("RemoveRoomIdsNull", R"({"command":"remove-rooms","sequence":1,"roomIds":[null]})", kIsInt64)),
     [](const auto& info) { return info.param.name; });
 
 TEST(CommandRead, KeyOrderDoesNotMatterAndUnknownKeysAreIgnored) {
@@ -244,6 +306,124 @@ TEST(CommandRead, RequestedMediaFailsAsAWholeButRolesFailTheCommand) {
         R"({"command":"enable-feature-for-roles","sequence":1,"feature":"asr","roles":["ADMIN","OWNER"]})");
     EXPECT_EQ(roles.feature, Feature::UNKNOWN);
     EXPECT_EQ(roles.roles, (std::vector<ParticipantRole>{ParticipantRole::ADMIN, ParticipantRole::UNKNOWN}));
+}
+
+TEST(CommandRead, ChangeOptions) {
+    using Options = std::map<ConversationOption, bool>;
+    const auto read = [](const std::string& options) {
+        return readRecord<ChangeOptionsCommand>(R"({"command":"change-options","sequence":1,"options":)" + options + "}").options;
+    };
+    EXPECT_EQ(read(R"({"WAITING_HALL":true,"ASR":false})"),
+              (Options{{ConversationOption::WAITING_HALL, true}, {ConversationOption::ASR, false}}));
+    // Names outside the table all mean the unknown option; the first stays.
+    EXPECT_EQ(read(R"({"SOMETHING_NEW":true,"":false})"), (Options{{ConversationOption::UNKNOWN, true}}));
+    EXPECT_EQ(read(R"({"ASR":true,"ASR":false,"asr":false})"),
+              (Options{{ConversationOption::ASR, true}, {ConversationOption::UNKNOWN, false}}));
+    EXPECT_EQ(read("{}"), Options{});
+}
+
+TEST(CommandRead, MovieNumbers) {
+    const auto add = readRecord<AddMovieCommand>(R"({"command":"add-movie","sequence":1,"movieId":1,"gain":1,"metadata":{"title":"t"}})");
+    EXPECT_EQ(add.gain, 1.0);
+    EXPECT_EQ(add.metadata, (BasicMovieInfo{"t", std::nullopt}));
+
+    const auto update = [](const std::string& ownKeys) {
+        return readRecord<UpdateMovieCommand>(R"({"command":"update-movie","sequence":1,"movieId":5,)" + ownKeys + "}");
+    };
+    EXPECT_EQ(update(R"("offset":3000000000)").offset, std::nullopt);
+    EXPECT_EQ(update(R"("offset":-2147483648)").offset, std::optional<std::int32_t>(-2147483648));
+    EXPECT_EQ(update(R"("offset":1.0)").offset, std::nullopt);
+    EXPECT_EQ(update(R"("gain":2)").gain, std::optional<double>(2.0));
+    EXPECT_EQ(update(R"("gain":"2","pause":1,"mute":null)"), (UpdateMovieCommand{{"update-movie", 1}, 5, {}, {}, {}, {}}));
+}
+
+TEST(CommandRead, MovieMetadataThumbnailsOfTheWrongKindAreLeftOut) {
+    const auto read = [](const std::string& thumbnails) {
+        return readRecord<AddMovieCommand>(R"({"command":"add-movie","sequence":1,"movieId":1,"gain":0.5,"metadata":{"title":"t","thumbnails":)" +
+                                           thumbnails + "}}")
+            .metadata.thumbnails;
+    };
+    EXPECT_EQ(read("{}"), std::nullopt);
+    EXPECT_EQ(read(R"(["u"])"), std::nullopt);
+    EXPECT_EQ(read("[]"), std::optional<std::vector<MovieThumbnail>>(std::vector<MovieThumbnail>{}));
+    EXPECT_EQ(read(R"([{"height":2,"width":1,"url":"u"}])"),
+              std::optional<std::vector<MovieThumbnail>>(std::vector<MovieThumbnail>{{"u", 1, 2}}));
+}
+
+TEST(CommandRead, MediaModifiersNeverFailOnTheirMembers) {
+    const auto read = [](const std::string& modifiers) {
+        return readRecord<UpdateMediaModifiersCommand>(R"({"command":"update-media-modifiers","sequence":1,"mediaModifiers":)" + modifiers +
+                                                       "}")
+            .mediaModifiers;
+    };
+    EXPECT_EQ(read(R"({"denoise":true,"denoiseAnn":1})"), (MediaModifiers{true, std::nullopt}));
+    EXPECT_EQ(read("{}"), MediaModifiers{});
+    EXPECT_EQ(read("[]"), MediaModifiers{});
+}
+
+TEST(CommandRead, OptionalFlagsAndIdentifiersOfTheWrongKindAreLeftEmpty) {
+    EXPECT_EQ(readRecord<PinParticipantCommand>(R"({"command":"pin-participant","sequence":1,"participantId":"u","unpin":true,"roomId":"7"})")
+                  .roomId,
+              std::nullopt);
+    EXPECT_EQ(readRecord<PromoteParticipantCommand>(R"({"command":"promote-participant","sequence":1,"participantId":5,"demote":"yes"})"),
+              (PromoteParticipantCommand{{"promote-participant", 1}, {}, {}}));
+    EXPECT_EQ(readRecord<AcceptPromotionCommand>(R"({"command":"accept-promotion","sequence":1,"reject":null})").reject, std::nullopt);
+    EXPECT_EQ(readRecord<RequestPromotionCommand>(R"({"command":"request-promotion","sequence":1,"unrequest":0})").unrequest, std::nullopt);
+    EXPECT_EQ(readRecord<SwitchBackendProcessingCommand>(R"({"command":"switch-backend-processing","sequence":1,"animoji":false})").animoji,
+              std::optional<bool>(false));
+    EXPECT_EQ(readRecord<StartASRCommand>(R"({"command":"asr-start","sequence":1,"roomId":1e3})").roomId, std::nullopt);
+    EXPECT_EQ(readRecord<StopASRCommand>(R"({"command":"asr-stop","sequence":1,"roomId":-4})").roomId, std::optional<std::int64_t>(-4));
+    EXPECT_EQ(readRecord<SwitchRoomCommand>(R"({"command":"switch-room","sequence":1,"toRoomId":[],"participantId":"u1"})"),
+              (SwitchRoomCommand{{"switch-room", 1}, {}, "u1"}));
+    EXPECT_EQ(readRecord<GetRoomsCommand>(R"({"command":"get-rooms","sequence":1,"withParticipants":"true"})").withParticipants,
+              std::nullopt);
+    EXPECT_EQ(readRecord<ActivateRoomsCommand>(R"({"command":"activate-rooms","sequence":1,"roomIds":[],"deactivate":1})"),
+              (ActivateRoomsCommand{{"activate-rooms", 1}, {}, {}}));
+}
+
+TEST(CommandRead, WaitingHallPosition) {
+    const auto read = [](const std::string& ownKeys) {
+        return readRecord<GetWaitingHallCommand>(R"({"command":"get-waiting-hall","sequence":1,)" + ownKeys + "}");
+    };
+    EXPECT_EQ(read(R"("fromId":"x","count":2147483648,"backward":1)"), (GetWaitingHallCommand{{"get-waiting-hall", 1}, {}, {}, {}}));
+    EXPECT_EQ(read(R"("fromId":null,"count":20)").count, std::optional<std::int32_t>(20));
+    EXPECT_EQ(read(R"("backward":true,"fromId":{"id":"x","addedTs":17})").fromId, std::optional<WaitingHallParticipantId>({17, "x"}));
+}
+
+TEST(CommandRead, ParticipantListRequests) {
+    const auto chunk = [](const std::string& listType) {
+        return readRecord<GetParticipantListChunk>(R"({"command":"get-participant-list-chunk","sequence":1,"count":10,"listType":)" +
+                                                   listType + "}")
+            .listType;
+    };
+    EXPECT_EQ(chunk(R"("SIDE")"), ParticipantListType::SIDE);
+    EXPECT_EQ(chunk(R"("grid")"), ParticipantListType::UNKNOWN);
+    EXPECT_EQ(chunk(R"("UNKNOWN")"), ParticipantListType::UNKNOWN);
+
+    const auto ids = [](const std::string& ownKeys) {
+        return readRecord<GetParticipants>(R"({"command":"get-participants","sequence":1,)" + ownKeys + "}");
+    };
+    const auto none = ids(R"("participantIds":[1],"externalIds":[5])");
+    EXPECT_EQ(none.participantIds, std::nullopt);
+    EXPECT_EQ(none.externalIds, std::nullopt);
+    const auto empty = ids(R"("participantIds":[],"externalIds":[])");
+    EXPECT_EQ(empty.participantIds, std::optional<std::vector<std::string>>(std::vector<std::string>{}));
+    EXPECT_EQ(empty.externalIds, std::optional<std::vector<ExternalId>>(std::vector<ExternalId>{}));
+    // The type text of an external identifier outside its table is no failure.
+    const auto unknown = ids(R"("externalIds":[{"id":"42","type":"unknown"}])");
+    EXPECT_EQ(unknown.externalIds, std::optional<std::vector<ExternalId>>(std::vector<ExternalId>{{"42", ExternalIdType::UNKNOWN}}));
+}
+
+TEST(CommandRead, SessionRooms) {
+    const auto update = readRecord<UpdateRoomsCommand>(
+        R"({"command":"update-rooms","sequence":1,"rooms":[{"id":7,"name":"B","active":false},{"participantCount":1000,"active":false}]})");
+    EXPECT_EQ(update.rooms, (std::vector<Room>{makeRoomRenameEntry(7, "B"), makeNewRoomEntry(std::nullopt, std::nullopt)}));
+    EXPECT_EQ(update.assignRandomly, std::nullopt);
+
+    EXPECT_EQ(readRecord<RemoveRoomsCommand>(R"({"command":"remove-rooms","sequence":1,"roomIds":[]})").roomIds,
+              std::vector<std::int64_t>{});
+    EXPECT_EQ(readRecord<RemoveRoomsCommand>(R"({"command":"remove-rooms","sequence":1,"roomIds":[-1,9223372036854775807]})").roomIds,
+              (std::vector<std::int64_t>{-1, 9223372036854775807}));
 }
 
 TEST(CommandRead, MalformedTextIsRefusedBeforeReading) {

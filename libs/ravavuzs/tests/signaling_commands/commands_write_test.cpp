@@ -275,6 +275,227 @@ std::vector<WriteCase> controlCommandCases() {
     return cases;
 }
 
+std::vector<WriteCase> moderationCommandCases() {
+    std::vector<WriteCase> cases;
+    cases.push_back(writeCase("PutHandsDown", base<PutHandsDownCommand>(7), R"({"command":"put-hands-down","sequence":7})"));
+    {
+        auto c = base<PinParticipantCommand>(60);
+        c.participantId = "u42:d3";
+        cases.push_back(writeCase("PinInTheMainCall", c,
+                                  R"({"command":"pin-participant","sequence":60,"participantId":"u42:d3","unpin":false})"));
+        c.unpin = true;
+        c.roomId = 7;
+        cases.push_back(writeCase("UnpinInRoom", c,
+                                  R"({"command":"pin-participant","sequence":60,"participantId":"u42:d3","unpin":true,"roomId":7})"));
+    }
+    {
+        auto c = base<UpdateMediaModifiersCommand>(61);
+        cases.push_back(writeCase("MediaModifiersNoneSet", c,
+                                  R"({"command":"update-media-modifiers","sequence":61,"mediaModifiers":{}})"));
+        c.mediaModifiers.denoiseAnn = false;
+        cases.push_back(writeCase("MediaModifiersAnnOff", c,
+                                  R"({"command":"update-media-modifiers","sequence":61,"mediaModifiers":{"denoiseAnn":false}})"));
+        c.mediaModifiers.denoise = true;
+        cases.push_back(writeCase("MediaModifiersBoth", c,
+                                  R"({"command":"update-media-modifiers","sequence":61,"mediaModifiers":{"denoise":true,"denoiseAnn":false}})"));
+    }
+    {
+        auto c = base<SwitchBackendProcessingCommand>(62);
+        cases.push_back(writeCase("BackendProcessingUnset", c, R"({"command":"switch-backend-processing","sequence":62})"));
+        c.animoji = true;
+        cases.push_back(writeCase("BackendAnimoji", c, R"({"command":"switch-backend-processing","sequence":62,"animoji":true})"));
+    }
+    {
+        auto c = base<ChangeOptionsCommand>(63);
+        cases.push_back(writeCase("NoOptions", c, R"({"command":"change-options","sequence":63,"options":{}})"));
+        c.options = {{ConversationOption::WAITING_HALL, true}};
+        cases.push_back(writeCase("OpenWaitingHall", c, R"({"command":"change-options","sequence":63,"options":{"WAITING_HALL":true}})"));
+        c.options = {{ConversationOption::ASR, false}, {ConversationOption::REQUIRE_AUTH_TO_JOIN, true}};
+        cases.push_back(writeCase("OptionsInValueOrder", c,
+                                  R"({"command":"change-options","sequence":63,"options":{"REQUIRE_AUTH_TO_JOIN":true,"ASR":false}})"));
+        c.options = {{ConversationOption::UNKNOWN, true}, {ConversationOption::FEEDBACK, false}};
+        cases.push_back(writeCase("UnknownOption", c,
+                                  R"({"command":"change-options","sequence":63,"options":{"UNKNOWN":true,"FEEDBACK":false}})"));
+    }
+    {
+        auto c = base<RequestPromotionCommand>(64);
+        cases.push_back(writeCase("RequestPromotionUnset", c, R"({"command":"request-promotion","sequence":64})"));
+        c.unrequest = true;
+        cases.push_back(writeCase("Unrequest", c, R"({"command":"request-promotion","sequence":64,"unrequest":true})"));
+    }
+    {
+        auto c = base<PromoteParticipantCommand>(65);
+        cases.push_back(writeCase("PromoteUnset", c, R"({"command":"promote-participant","sequence":65})"));
+        c.participantId = "u5";
+        c.demote = true;
+        cases.push_back(writeCase("Demote", c, R"({"command":"promote-participant","sequence":65,"participantId":"u5","demote":true})"));
+        c.participantId.reset();
+        cases.push_back(writeCase("DemoteOnly", c, R"({"command":"promote-participant","sequence":65,"demote":true})"));
+    }
+    {
+        auto c = base<AcceptPromotionCommand>(66);
+        cases.push_back(writeCase("AcceptPromotion", c, R"({"command":"accept-promotion","sequence":66})"));
+        c.reject = false;
+        cases.push_back(writeCase("AcceptPromotionNotRejected", c, R"({"command":"accept-promotion","sequence":66,"reject":false})"));
+    }
+    {
+        auto c = base<FeedbackCommand>(67);
+        c.key = "like";
+        cases.push_back(writeCase("Feedback", c, R"({"command":"feedback","sequence":67,"key":"like"})"));
+    }
+    {
+        auto c = base<AddMovieCommand>(68);
+        c.movieId = 9000000000;
+        c.gain = 1.0;
+        c.metadata.title = "Trailer";
+        cases.push_back(writeCase("AddMovieWithoutThumbnails", c,
+                                  R"({"command":"add-movie","sequence":68,"movieId":9000000000,"gain":1.0,"metadata":{"title":"Trailer"}})"));
+        c.gain = 0.25;
+        c.metadata.thumbnails = std::vector<MovieThumbnail>{{"https://t/1.jpg", 320, 180}, {"https://t/2.jpg", 1280, 720}};
+        cases.push_back(writeCase("AddMovieWithThumbnails", c,
+                                  R"({"command":"add-movie","sequence":68,"movieId":9000000000,"gain":0.25,"metadata":{"title":"Trailer",)"
+                                  R"("thumbnails":[{"url":"https://t/1.jpg","width":320,"height":180},)"
+                                  R"({"url":"https://t/2.jpg","width":1280,"height":720}]}})"));
+        c.metadata.thumbnails = std::vector<MovieThumbnail>{};
+        cases.push_back(writeCase("AddMovieEmptyThumbnails", c,
+                                  R"({"command":"add-movie","sequence":68,"movieId":9000000000,"gain":0.25,"metadata":{"title":"Trailer","thumbnails":[]}})"));
+    }
+    {
+        auto c = base<RemoveMovieCommand>(69);
+        c.movieId = -1;
+        cases.push_back(writeCase("RemoveMovie", c, R"({"command":"remove-movie","sequence":69,"movieId":-1})"));
+    }
+    {
+        auto c = base<UpdateMovieCommand>(70);
+        c.movieId = 5;
+        cases.push_back(writeCase("UpdateMovieIdOnly", c, R"({"command":"update-movie","sequence":70,"movieId":5})"));
+        c.gain = 0.5;
+        c.pause = true;
+        c.offset = -30;
+        c.mute = false;
+        cases.push_back(writeCase("UpdateMovieEverything", c,
+                                  R"({"command":"update-movie","sequence":70,"movieId":5,"gain":0.5,"pause":true,"offset":-30,"mute":false})"));
+        c.gain.reset();
+        c.pause.reset();
+        cases.push_back(writeCase("UpdateMovieOffsetAndMute", c,
+                                  R"({"command":"update-movie","sequence":70,"movieId":5,"offset":-30,"mute":false})"));
+    }
+    {
+        auto c = base<CreateDumpsCommand>(71);
+        c.durationSeconds = 120;
+        cases.push_back(writeCase("CollectDebugDump", c, R"({"command":"collect-debug-dump","sequence":71,"durationSeconds":120})"));
+    }
+    {
+        auto start = base<StartASRCommand>(72);
+        cases.push_back(writeCase("AsrStartMainCall", start, R"({"command":"asr-start","sequence":72})"));
+        start.roomId = 3;
+        cases.push_back(writeCase("AsrStartInRoom", start, R"({"command":"asr-start","sequence":72,"roomId":3})"));
+        auto stop = base<StopASRCommand>(73);
+        cases.push_back(writeCase("AsrStopMainCall", stop, R"({"command":"asr-stop","sequence":73})"));
+        stop.roomId = 0;
+        cases.push_back(writeCase("AsrStopInRoom", stop, R"({"command":"asr-stop","sequence":73,"roomId":0})"));
+    }
+    return cases;
+}
+
+std::vector<WriteCase> roomCommandCases() {
+    std::vector<WriteCase> cases;
+    cases.push_back(writeCase("RemoveWaitingHallParticipants", base<RemoveWHParticipants>(8),
+                              R"({"command":"remove-wh-participants","sequence":8})"));
+    {
+        auto c = base<RecoverCommand>(80);
+        c.stamp = 1700000000123;
+        cases.push_back(writeCase("Recover", c, R"({"command":"recover","sequence":80,"stamp":1700000000123})"));
+        c.stamp = 0;
+        cases.push_back(writeCase("RecoverFromZero", c, R"({"command":"recover","sequence":80,"stamp":0})"));
+    }
+    {
+        auto c = base<GetWaitingHallCommand>(81);
+        cases.push_back(writeCase("WaitingHallFirstPage", c, R"({"command":"get-waiting-hall","sequence":81})"));
+        c.fromId = WaitingHallParticipantId{17, "x"};
+        c.count = 50;
+        c.backward = true;
+        cases.push_back(writeCase("WaitingHallNextPage", c,
+                                  R"({"command":"get-waiting-hall","sequence":81,"fromId":{"addedTs":17,"id":"x"},"count":50,"backward":true})"));
+    }
+    {
+        auto c = base<GetParticipantListChunk>(82);
+        c.listType = ParticipantListType::GRID;
+        c.count = 25;
+        cases.push_back(writeCase("GridChunk", c, R"({"command":"get-participant-list-chunk","sequence":82,"listType":"GRID","count":25})"));
+        c.listType = ParticipantListType::ADMIN;
+        c.count = -25;
+        c.roomId = 4;
+        cases.push_back(writeCase("AdminChunkBackwardsInRoom", c,
+                                  R"({"command":"get-participant-list-chunk","sequence":82,"listType":"ADMIN","count":-25,"roomId":4})"));
+        c.listType = ParticipantListType::UNKNOWN;
+        c.roomId.reset();
+        cases.push_back(writeCase("UnknownListType", c,
+                                  R"({"command":"get-participant-list-chunk","sequence":82,"listType":"UNKNOWN","count":-25})"));
+    }
+    {
+        auto c = base<GetParticipants>(83);
+        cases.push_back(writeCase("GetParticipantsNothing", c, R"({"command":"get-participants","sequence":83})"));
+        c.participantIds = std::vector<std::string>{};
+        cases.push_back(writeCase("GetParticipantsEmptyIdList", c, R"({"command":"get-participants","sequence":83,"participantIds":[]})"));
+        c.participantIds = std::vector<std::string>{"u1", "g2:d1"};
+        c.externalIds = std::vector<ExternalId>{{"e1", ExternalIdType::ANONYM}};
+        cases.push_back(writeCase("GetParticipantsByBothIds", c,
+                                  R"({"command":"get-participants","sequence":83,"participantIds":["u1","g2:d1"],)"
+                                  R"("externalIds":[{"id":"e1","type":"ANONYM"}]})"));
+    }
+    {
+        auto c = base<UpdateRoomsCommand>(84);
+        cases.push_back(writeCase("UpdateNoRooms", c, R"({"command":"update-rooms","sequence":84,"rooms":[]})"));
+        c.rooms = {makeRoomRenameEntry(7, "B"), makeNewRoomEntry(std::nullopt, std::nullopt)};
+        cases.push_back(writeCase("RenameAndCreate", c,
+                                  R"({"command":"update-rooms","sequence":84,"rooms":[{"id":7,"name":"B","active":false},)"
+                                  R"({"participantCount":1000,"active":false}]})"));
+        c.rooms = {makeNewRoomEntry("Team A", 600u)};
+        c.assignRandomly = true;
+        cases.push_back(writeCase("CreateNamedWithCountdown", c,
+                                  R"({"command":"update-rooms","sequence":84,"rooms":[{"name":"Team A","countdownSec":600,)"
+                                  R"("participantCount":1000,"active":false}],"assignRandomly":true})"));
+        Room full;
+        full.id = 1;
+        full.participantIds = std::vector<std::string>{"u1", "u2"};
+        full.pinnedParticipantId = "u2";
+        c.rooms = {full};
+        c.assignRandomly = false;
+        cases.push_back(writeCase("RoomWithParticipants", c,
+                                  R"({"command":"update-rooms","sequence":84,"rooms":[{"id":1,"participantIds":["u1","u2"],)"
+                                  R"("pinnedParticipantId":"u2"}],"assignRandomly":false})"));
+    }
+    {
+        auto c = base<ActivateRoomsCommand>(85);
+        cases.push_back(writeCase("ActivateNoRooms", c, R"({"command":"activate-rooms","sequence":85,"roomIds":[]})"));
+        c.roomIds = {3, 1, 2};
+        c.deactivate = true;
+        cases.push_back(writeCase("DeactivateInListOrder", c,
+                                  R"({"command":"activate-rooms","sequence":85,"roomIds":[3,1,2],"deactivate":true})"));
+    }
+    {
+        auto c = base<SwitchRoomCommand>(86);
+        cases.push_back(writeCase("SwitchToMainCall", c, R"({"command":"switch-room","sequence":86})"));
+        c.toRoomId = 2;
+        cases.push_back(writeCase("SwitchSelfToRoom", c, R"({"command":"switch-room","sequence":86,"toRoomId":2})"));
+        c.participantId = "u9";
+        cases.push_back(writeCase("MoveOtherToRoom", c, R"({"command":"switch-room","sequence":86,"toRoomId":2,"participantId":"u9"})"));
+    }
+    {
+        auto c = base<RemoveRoomsCommand>(87);
+        c.roomIds = {9223372036854775807};
+        cases.push_back(writeCase("RemoveRooms", c, R"({"command":"remove-rooms","sequence":87,"roomIds":[9223372036854775807]})"));
+    }
+    {
+        auto c = base<GetRoomsCommand>(88);
+        cases.push_back(writeCase("GetRooms", c, R"({"command":"get-rooms","sequence":88})"));
+        c.withParticipants = true;
+        cases.push_back(writeCase("GetRoomsWithParticipants", c, R"({"command":"get-rooms","sequence":88,"withParticipants":true})"));
+    }
+    return cases;
+}
+
 class CommandWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(CommandWriteTest, WritesExactCompactTextAndReadsBackEqual) {
@@ -288,6 +509,23 @@ std::string caseName(const ::testing::TestParamInfo<WriteCase>& info) { return i
 
 INSTANTIATE_TEST_SUITE_P(CallCommands, CommandWriteTest, ::testing::ValuesIn(callCommandCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(ControlCommands, CommandWriteTest, ::testing::ValuesIn(controlCommandCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(ModerationCommands, CommandWriteTest, ::testing::ValuesIn(moderationCommandCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(RoomCommands, CommandWriteTest, ::testing::ValuesIn(roomCommandCases()), caseName);
+
+// An option we have no text for goes out under the empty name, never as
+// "UNKNOWN" or as some other option; it cannot be read back as itself.
+TEST(CommandWrite, OptionsWithoutATextAreWrittenUnderTheEmptyName) {
+    auto c = base<ChangeOptionsCommand>(1);
+    c.options = {{static_cast<ConversationOption>(9), true}, {ConversationOption::AUDIENCE_MODE, false}};
+    EXPECT_EQ(meta::toCompactJson(c), R"({"command":"change-options","sequence":1,"options":{"AUDIENCE_MODE":false,"":true}})");
+}
+
+TEST(CommandWrite, ListTypesOutsideTheTableAreWrittenUnknown) {
+    auto c = base<GetParticipantListChunk>(1);
+    c.listType = static_cast<ParticipantListType>(4);
+    c.count = 1;
+    EXPECT_EQ(meta::toCompactJson(c), R"({"command":"get-participant-list-chunk","sequence":1,"listType":"UNKNOWN","count":1})");
+}
 
 TEST(CommandWrite, HangupReasonOutsideTheTableIsWrittenUnknown) {
     auto c = base<HangupCommand>(2);
@@ -330,11 +568,46 @@ TEST(CommandWrite, NetworkFiguresCompareWithinOneThousandth) {
     EXPECT_NE((SdkNetworkStats{1.0f, 0.5f}), (SdkNetworkStats{1.0f, 0.4985f}));
 }
 
+// Equality takes the envelope first, then every own field; an empty optional
+// equals only an empty one.
+TEST(CommandWrite, EqualityCoversEnvelopeAndOwnFields) {
+    auto pin = base<PinParticipantCommand>(1);
+    pin.participantId = "u1";
+    auto other = pin;
+    EXPECT_EQ(pin, other);
+    other.sequence = 2;
+    EXPECT_NE(pin, other);
+    other = pin;
+    other.command = "pin";
+    EXPECT_NE(pin, other);
+    other = pin;
+    other.roomId = 0;
+    EXPECT_NE(pin, other);
+
+    auto movie = base<UpdateMovieCommand>(1);
+    auto sameMovie = movie;
+    movie.gain = 0.0;
+    sameMovie.gain = -0.0;
+    EXPECT_EQ(movie, sameMovie);
+    sameMovie.gain = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_NE(movie, sameMovie);
+
+    auto options = base<ChangeOptionsCommand>(1);
+    options.options = {{ConversationOption::ASR, true}};
+    auto otherOptions = options;
+    otherOptions.options[ConversationOption::ASR] = false;
+    EXPECT_NE(options, otherOptions);
+}
+
 TEST(CommandWrite, WireNamesOfCommands) {
     EXPECT_STREQ(AcceptCallCommand::kWireName, "accept-call");
     EXPECT_STREQ(UpdateDisplayLayoutCommand::kWireName, "update-display-layout");
     EXPECT_STREQ(RequestASRCommand::kWireName, RequestASRCommand2::kWireName);
     EXPECT_STREQ(MuteParticipantCommand::kWireName, "mute-participant");
+    EXPECT_STREQ(CreateDumpsCommand::kWireName, "collect-debug-dump");
+    EXPECT_STREQ(StartASRCommand::kWireName, "asr-start");
+    EXPECT_STREQ(StopASRCommand::kWireName, "asr-stop");
+    EXPECT_STREQ(RemoveWHParticipants::kWireName, "remove-wh-participants");
 }
 
 } // namespace

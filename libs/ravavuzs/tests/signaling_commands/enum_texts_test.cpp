@@ -62,7 +62,22 @@ TEST(CommandEnumTexts, MuteStateIsNotTheNotificationsMuteState) {
     EXPECT_EQ(static_cast<int>(muteStateFromText("UNMUTE")), 1);
     EXPECT_EQ(static_cast<int>(muteStateFromText("MUTE")), 2);
     EXPECT_EQ(static_cast<int>(muteStateFromText("MUTE_PERMANENT")), 3);
-    EXPECT_EQ(muteStateFromText("Mute"), MuteState::UNKNOWN);
+    for (const char* other : {"Mute", "mute", "UNMUTED", "", "UNKNOWN", "MUTE "}) {
+        EXPECT_EQ(muteStateFromText(other), MuteState::UNKNOWN) << other;
+    }
+}
+
+TEST(CommandEnumTexts, ChangeOptionsNames) {
+    const std::vector<std::string_view> texts = {"UNKNOWN",  "REQUIRE_AUTH_TO_JOIN", "AUDIENCE_MODE", "WAITING_HALL",
+                                                 "FEEDBACK", "RECURRING",            "ASR"};
+    for (std::size_t value = 0; value < texts.size(); ++value) {
+        const auto option = static_cast<ConversationOption>(value);
+        EXPECT_EQ(changeOptionsName(option), texts[value]);
+        EXPECT_EQ(conversationOptionFromText(texts[value]), option);
+    }
+    for (int value = 7; value < 256; ++value) EXPECT_EQ(changeOptionsName(static_cast<ConversationOption>(value)), "");
+    EXPECT_EQ(conversationOptionFromText(""), ConversationOption::UNKNOWN);
+    EXPECT_EQ(conversationOptionFromText("asr"), ConversationOption::UNKNOWN);
 }
 
 // The text tables are built on first use, which may happen on several
@@ -79,6 +94,8 @@ TEST(CommandEnumTexts, ConversionsRunConcurrently) {
                 if (reallocTargetFromText("PRODUCER") != ReallocTarget::PRODUCER) ++mismatches;
                 if (mediaTypeFromText("AUDIO_SHARING") != MediaType::AUDIO_SHARING) ++mismatches;
                 if (toString(MuteState::MUTE_PERMANENT) != "MUTE_PERMANENT") ++mismatches;
+                if (muteStateFromText("UNMUTE") != MuteState::UNMUTE) ++mismatches;
+                if (conversationOptionFromText("RECURRING") != ConversationOption::RECURRING) ++mismatches;
             }
         });
     }

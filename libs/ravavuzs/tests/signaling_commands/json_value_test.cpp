@@ -14,7 +14,6 @@
 namespace vadiz::signaling {
 namespace {
 
-using test::notFound;
 using test::readError;
 using test::readRecord;
 
@@ -74,8 +73,10 @@ TEST(JsonValue, BooleansFitNoKind) {
     EXPECT_EQ(messageError(R"({"a":{"b":false}})"), "JSON Parsing failed - no valid variant");
 }
 
-TEST(JsonValue, AMissingKeyFailsLikeAnyRequiredKey) {
-    EXPECT_EQ((readError<ChatMessageCommand>(R"({"command":"chat-message","sequence":1,"participantId":1})")), notFound("message"));
+// Every alternative fails on a missing key, so the read fails as the variant.
+TEST(JsonValue, AMissingKeyFitsNoKind) {
+    EXPECT_EQ((readError<ChatMessageCommand>(R"({"command":"chat-message","sequence":1,"participantId":1})")),
+              "JSON Parsing failed - no valid variant");
 }
 
 TEST(JsonValue, ObjectMembersKeepTheFirstOfTwoEqualNames) {

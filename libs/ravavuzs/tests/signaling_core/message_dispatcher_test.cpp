@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
+#include <set>
 #include <deque>
 #include <memory>
 #include <string>
@@ -16,11 +19,14 @@
 
 #include "log_capture.h"
 #include "vadiz/meta/compact_json.h"
+#include "vadiz/signaling/commands.h"
 #include "vadiz/signaling/errors.h"
+#include "vadiz/signaling/responses.h"
 
 namespace vadiz::signaling {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -299,6 +305,121 @@ TEST(MessageDispatcherThreadsTest, EachCommandIsAnsweredExactlyOnceUnderRaces) {
     dispatcher->routeMessage(response);
   }
   EXPECT_EQ(answered.load(), kCommands);
+}
+
+// ---- commands out, answers back --------------------------------------------------
+
+// Writes `command` through the dispatcher and reads the text back into a copy.
+template <class Command>
+std::string sendAndReadBack(MessageDispatcher& dispatcher, Command command, bool* readsBackEqual) {
+  const auto text = dispatcher.serializeCommand(command, Command::kWireName);
+  if (!text) return "not written";
+  meta::JsonTextReader reader(*text);
+  Command copy;
+  loadJson(reader.archive(), copy);
+  *readsBackEqual = copy == command;
+  return *text;
+}
+
+TEST_F(MessageDispatcherTest, CommandsAreNumberedFromOneAndWrittenCompactlyEnvelopeFirst) {
+  HangupCommand hangup;
+  hangup.reason = HangupReason::HUNGUP;
+  RequestASRCommand asrWithout;
+  RequestASRCommand asrWith;
+  asrWith.start = true;
+  RequestASRCommand2 asrAlways;
+  struct Case {
+    std::function<std::string(bool*)> send;
+    std::string text;
+  };
+  for (const Case& c : {
+           Case{[&](bool* eq) { return sendAndReadBack(*m_dispatcher, PutHandsDownCommand{}, eq); },
+                R"({"command":"put-hands-down","sequence":1})"},
+           Case{[&](bool* eq) { return sendAndReadBack(*m_dispatcher, RemoveWHParticipants{}, eq); },
+                R"({"command":"remove-wh-participants","sequence":2})"},
+           Case{[&](bool* eq) { return sendAndReadBack(*m_dispatcher, hangup, eq); },
+                R"({"command":"hangup","sequence":3,"reason":"HUNGUP"})"},
+           Case{[&](bool* eq) { return sendAndReadBack(*m_dispatcher, asrWithout, eq); },
+                R"({"command":"request-asr","sequence":4})"},
+           Case{[&](bool* eq) { return sendAndReadBack(*m_dispatcher, asrWith, eq); },
+                R"({"command":"request-asr","sequence":5,"start":true})"},
+           Case{[&](bool* eq) { return sendAndReadBack(*m_dispatcher, asrAlways, eq); },
+                R"({"command":"request-asr","sequence":6,"start":false})"},
+       }) {
+    bool readsBackEqual = false;
+    EXPECT_EQ(c.send(&readsBackEqual), c.text);
+    EXPECT_TRUE(readsBackEqual) << c.text;
+  }
+  EXPECT_THAT(m_log.lines(), Contains("info: Serializing 'hangup' command (seq: 3)"));
+
+  // A new connection starts the numbers again and forgets what was pending.
+  m_dispatcher->addSequencedHandler(6, command<Response>("cmd6"));
+  m_dispatcher->reset();
+  EXPECT_FALSE(m_dispatcher->removeSequencedHandler(6));
+  EXPECT_EQ(m_dispatcher->nextSequence(), 1);
+}
+
+TEST_F(MessageDispatcherTest, ACommandThatCannotBeWrittenIsLoggedAndStillUsesItsNumber) {
+  TransmitDataCommand data;
+  data.data = JsonValue(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(m_dispatcher->serializeCommand(data, "transmit-data"), std::nullopt);
+  EXPECT_EQ(data.sequence, 1);
+  EXPECT_THAT(m_log.lines(),
+              Contains("error: On 'transmit-data' command (seq: 1) serialization: "
+                       "JSON writing failed - number is not finite"));
+  PutHandsDownCommand next;
+  EXPECT_EQ(m_dispatcher->serializeCommand(next, "put-hands-down"), R"({"command":"put-hands-down","sequence":2})");
+}
+
+// The round trip of a call: commands go out numbered, their answers come back
+// in any key order and find them by sequence number alone.
+TEST_F(MessageDispatcherTest, AnswersReachTheirCommandsBySequenceNumber) {
+  m_dispatcher->subscribe<ConversationEnded>(subscriber<ConversationEnded>("ended"));
+  m_dispatcher->subscribe<InvalidRequest>(subscriber<InvalidRequest>("invalid"));
+  std::string explanation;
+  const auto send = [&](auto commandRecord, auto handler) {
+    ASSERT_TRUE(m_dispatcher->serializeCommand(commandRecord, decltype(commandRecord)::kWireName));
+    ASSERT_TRUE(m_dispatcher->addSequencedHandler(commandRecord.sequence, std::move(handler)));
+  };
+  send(HangupCommand{}, command<HangupResponse>("hangup#1"));
+  send(PutHandsDownCommand{}, std::make_unique<MessageDispatcher::TypedSequencedMessageHandler<PutHandsDownResponse>>(
+                                  kInline, [this](const PutHandsDownResponse&) { m_journal.push_back("hands#2 ok"); },
+                                  [this, &explanation](const Error& error) {
+                                    m_journal.push_back("hands#2 failed:" + error.error);
+                                    explanation = error.message.value_or("");
+                                  }));
+  send(RequestASRCommand2{}, command<RequestASRResponse>("asr#3"));
+
+  receive(R"({"sequence":1,"response":"hangup","type":"response"})");
+  receive(R"({"type":"error","error":"invalid-request","sequence":2,"message":"hands are down already"})");
+  receive(R"({"type":"response","response":"request-asr","sequence":3.0})");  // answers nothing
+  receive(R"({"type":"error","error":"conversation-ended"})");                // the server's own account
+  EXPECT_THAT(m_journal, ElementsAre("hangup#1 ok:hangup", "hands#2 failed:invalid-request", "invalid:invalid-request",
+                                     "ended:conversation-ended"));
+  EXPECT_EQ(explanation, "hands are down already");
+  EXPECT_TRUE(m_dispatcher->removeSequencedHandler(3)) << "the request-asr command still waits";
+}
+
+TEST(MessageDispatcherThreadsTest, CommandsFromManyThreadsGetDistinctIncreasingNumbers) {
+  auto dispatcher = std::make_shared<MessageDispatcher>(kInline);
+  constexpr int kThreads = 6;
+  constexpr int kPerThread = 500;
+  std::vector<std::vector<std::int64_t>> taken(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&dispatcher, &mine = taken[t]] {
+      for (int i = 0; i < kPerThread; ++i) mine.push_back(dispatcher->nextSequence());
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  std::set<std::int64_t> all;
+  for (const auto& mine : taken) {
+    EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+    all.insert(mine.begin(), mine.end());
+  }
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kThreads * kPerThread));
+  EXPECT_EQ(*all.begin(), 1);
+  EXPECT_EQ(*all.rbegin(), kThreads * kPerThread);
 }
 
 }  // namespace

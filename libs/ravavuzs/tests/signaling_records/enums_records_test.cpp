@@ -34,31 +34,31 @@ EnumCase makeCase(std::string name, std::vector<std::string_view> texts)
 std::vector<EnumCase> enumCases()
 {
     return {
-        makeCase<ConversationStatus, toString, conversationStatusFromText>(
-            "ConversationStatus", {"UNKNOWN", "STARTED", "ACTIVE", "ENDED"}),
+        makeCase<ConversationState, toString, conversationStateFromText>(
+            "ConversationState", {"UNKNOWN", "STARTED", "ACTIVE", "ENDED"}),
         makeCase<ParticipantCallState, toString, participantCallStateFromText>(
             "ParticipantCallState", {"UNKNOWN", "CALLED", "ACCEPTED", "REJECTED", "HUNGUP"}),
         makeCase<ParticipantPermission, toString, participantPermissionFromText>(
             "ParticipantPermission", {"UNKNOWN", "MUTE_PARTICIPANTS", "REMOVE_JOIN_LINK"}),
-        makeCase<PeerIdType, toString, peerIdTypeFromText>("PeerIdType", {"UNKNOWN", "WEB_SOCKET", "REMOTE"}),
+        makeCase<PeerType, toString, peerTypeFromText>("PeerType", {"UNKNOWN", "WEB_SOCKET", "REMOTE"}),
         makeCase<ConversationMuteState, toString, conversationMuteStateFromText>(
             "ConversationMuteState", {"UNKNOWN", "MUTE", "MUTE_PERMANENT"}),
-        makeCase<MovieShareSource, toString, movieShareSourceFromText>("MovieShareSource",
+        makeCase<MovieSource, toString, movieSourceFromText>("MovieSource",
                                                                        {"UNKNOWN", "STREAM", "MOVIE"}),
         makeCase<RecordType, toString, recordTypeFromText>("RecordType", {"UNKNOWN", "STREAM", "RECORD"}),
         makeCase<ConversationOption, toString, conversationOptionFromText>(
             "ConversationOption",
             {"UNKNOWN", "REQUIRE_AUTH_TO_JOIN", "AUDIENCE_MODE", "WAITING_HALL", "FEEDBACK", "RECURRING", "ASR"}),
-        makeCase<RoomsUpdateType, toString, roomsUpdateTypeFromText>(
-            "RoomsUpdateType", {"UNKNOWN", "UPDATE", "REMOVE", "ACTIVATE", "TIMEOUT"}),
+        makeCase<RoomEventType, toString, roomEventTypeFromText>(
+            "RoomEventType", {"UNKNOWN", "UPDATE", "REMOVE", "ACTIVATE", "TIMEOUT"}),
         makeCase<ParticipantListType, toString, participantListTypeFromText>("ParticipantListType",
                                                                              {"UNKNOWN", "GRID", "SIDE", "ADMIN"}),
-        makeCase<ForceMediaSettingsReason, toString, forceMediaSettingsReasonFromText>(
-            "ForceMediaSettingsReason", {"UNKNOWN", "SYSTEM", "USER"}),
+        makeCase<MediaSettingsChangeReason, toString, mediaSettingsChangeReasonFromText>(
+            "MediaSettingsChangeReason", {"UNKNOWN", "SYSTEM", "USER"}),
         makeCase<ChatRoomEventType, toString, chatRoomEventTypeFromText>("ChatRoomEventType",
                                                                          {"UNKNOWN", "ATTENDEE", "HAND_UP"}),
         makeCase<vadiz::ExternalIdType, externalIdTypeText, externalIdTypeFromText>(
-            "ExternalIdType", {"UNKNOWN", "ORBO", "ANONYM", "KALDO"}),
+            "ExternalIdType", {"UNKNOWN", "Orbo", "ANONYM", "NUVIO"}),
     };
 }
 

@@ -1,7 +1,8 @@
 // Hostile and broken input: every fixture cut short, and every own key of
 // every fixture replaced by a value of each JSON kind. Reading must end in a
 // message or in a cereal exception with a text, never in a crash or in an
-// exception of another type.
+// exception of another type; whatever reads must write back to a text that
+// reads again and writes the same.
 
 // cereal must come before any RapidJSON header (it redefines RAPIDJSON_ASSERT).
 #include <cereal/archives/json.hpp>
@@ -18,6 +19,7 @@
 
 #include "read_test_support.h"
 #include "vadiz/meta/struct_cerealization_error.h"
+#include "vadiz/signaling/message_writer.h"
 
 namespace vadiz::signaling {
 namespace {
@@ -39,10 +41,28 @@ std::vector<std::string> fixtureNames()
 
 enum class Outcome { Read, StructError, OtherCerealError };
 
+// A message that reads is written back; the text must read again and give the
+// same text.
+void checkWriteBack(const Message& message)
+{
+    const std::string written = messageToCompactJson(message);
+    std::shared_ptr<Message> again;
+    try {
+        again = readMessage(written);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "written text does not read: " << e.what() << "\n" << written;
+        return;
+    }
+    EXPECT_EQ(messageToCompactJson(*again), written);
+}
+
 Outcome tryRead(const std::string& json)
 {
     try {
-        return readMessage(json) ? Outcome::Read : Outcome::OtherCerealError;
+        const auto message = readMessage(json);
+        if (!message) return Outcome::OtherCerealError;
+        checkWriteBack(*message);
+        return Outcome::Read;
     } catch (const StructCerealizationError& e) {
         EXPECT_STRNE(e.what(), "");
         return Outcome::StructError;
@@ -82,8 +102,11 @@ void forEachMember(rapidjson::Value& value, const Visit& visit)
 
 TEST(MalformedInput, EveryKeyOfEveryKindReadsOrFailsWithStructError)
 {
-    // One value of each JSON kind, plus numbers outside the 8-, 32- and unsigned ranges.
-    const std::vector<std::string> replacements{"null", "true", "-1", "4294967296", "1.5", "\"x\"", "[]", "[1]", "[{}]", "{}"};
+    // One value of each JSON kind, plus numbers outside the 8-, 32-, 64-bit and
+    // unsigned ranges and at the edge of the double range.
+    const std::vector<std::string> replacements{"null", "true", "-1", "300", "4294967296", "9223372036854775808",
+                                                "-9223372036854775809", "1.5", "1e308", "\"x\"", "[]", "[1]",
+                                                "[{}]", "{}", "{\"UNKNOWN\":{}}"};
     const std::vector<std::string> envelope{"type", "notification", "response"};
     for (const auto& name : fixtureNames()) {
         SCOPED_TRACE(name);
@@ -114,6 +137,22 @@ TEST(MalformedInput, EveryKeyOfEveryKindReadsOrFailsWithStructError)
             member->value = original;
         }
     }
+}
+
+TEST(MalformedInput, OversizedNumbersAndTextsEndInAMessageOrAnError)
+{
+    const std::string sender = R"("participantId":1,"participantType":"USER","direct":true,"message":)";
+    const std::string head = R"({"type":"notification","notification":"chat-message",)" + sender;
+    for (const std::string& value : std::vector<std::string>{"1e400", "-1e400", "1" + std::string(400, '0'), "0." + std::string(400, '0') + "1",
+                                    "1e-400", "\"" + std::string(1 << 20, 'x') + "\""}) {
+        SCOPED_TRACE(value.substr(0, 20));
+        (void)tryRead(head + value + "}");
+    }
+    // A room-id list of a hundred thousand entries reads in full and writes back.
+    std::string ids = "0";
+    for (int i = 1; i < 100000; ++i) ids += ",7";
+    EXPECT_EQ(tryRead(R"({"type":"notification","notification":"rooms-updated","updates":{"REMOVE":{"roomIds":[)" + ids + "]}}}"),
+              Outcome::Read);
 }
 
 TEST(MalformedInput, DeeplyNestedValueIsRefusedBeforeReading)

@@ -44,18 +44,18 @@ ConversationRecordInfo recordInfo()
             1700000000000, "rx", "ro", "Weekly"};
 }
 
-ChatRoomParticipant chatParticipant() { return {{1700000000001, "u7"}, ExternalId{"k-7", ExternalIdType::KALDO}}; }
+WaitingHallParticipant chatParticipant() { return {{1700000000001, "u7"}, ExternalId{"k-7", ExternalIdType::KALDO}}; }
 
 std::vector<NotificationCase> notificationCases()
 {
     return {
         {"connection", typed<Connection>([](const Connection& m) {
-             EXPECT_EQ(m.peerId, (PeerId{1, PeerIdType::REMOTE}));
+             EXPECT_EQ(m.peerId, (PeerId{1, PeerType::REMOTE}));
              EXPECT_EQ(m.endpoint, "wss://edge-1");
              EXPECT_TRUE(m.isConcurrent);
              const auto& c = m.conversation;
              EXPECT_EQ(c.id, "conv-1");
-             EXPECT_EQ(c.state, ConversationStatus::ACTIVE);
+             EXPECT_EQ(c.state, ConversationState::ACTIVE);
              EXPECT_EQ(c.topology, Topology::SERVER);
              ASSERT_TRUE(c.participants);
              ASSERT_EQ(c.participants->size(), 2u);
@@ -76,7 +76,7 @@ std::vector<NotificationCase> notificationCases()
              EXPECT_EQ(c.muteStates, (MuteStates{{}, {}, ConversationMuteState::MUTE, {}, {}}));
              EXPECT_EQ(c.options, (std::vector{ConversationOption::WAITING_HALL, ConversationOption::ASR}));
              EXPECT_EQ(c.asrInfo, (AsrInfo{"u42", 808}));
-             EXPECT_EQ(m.chatRoom, (ChatRoom{3, std::vector{chatParticipant()}, 1}));
+             EXPECT_EQ(m.chatRoom, (ChatRoomSummary{3, std::vector{chatParticipant()}, 1}));
              ASSERT_TRUE(m.rooms);
              EXPECT_EQ(m.rooms->roomId, 11);
              ASSERT_EQ(m.rooms->rooms.size(), 1u);
@@ -111,7 +111,7 @@ std::vector<NotificationCase> notificationCases()
          })},
         {"transmitted-data", typed<TransmittedData>([](const TransmittedData& m) {
              EXPECT_EQ(m.participantType, ParticipantType::USER);
-             EXPECT_EQ(m.peerId, NullablePeerId(PeerId{3, PeerIdType::WEB_SOCKET}));
+             EXPECT_EQ(m.peerId, NullablePeerId(PeerId{3, PeerType::WEB_SOCKET}));
              EXPECT_EQ(m.data.sdp, (SessionDescription{"v=0", "offer"}));
              EXPECT_EQ(m.data.candidate, (IceCandidate{"candidate:1", "0", 0}));
              EXPECT_EQ(m.data.candidatesRemoved, std::vector{(IceCandidate{"candidate:2", "1", 1})});
@@ -133,9 +133,9 @@ std::vector<NotificationCase> notificationCases()
          typed<ConsumerAnswered>([](const ConsumerAnswered& m) { EXPECT_EQ(m.description, "v=0 consumer"); })},
         {"realloc-con", typed<ReallocCon>([](const ReallocCon& m) { EXPECT_EQ(m.target, ReallocTarget::CONSUMER); })},
         {"settings-update", typed<SettingsUpdate>([](const SettingsUpdate& m) {
-             EXPECT_EQ(m.camera, (VideoEncodingLimits{1280, 1500, 30, "BALANCED"}));
-             EXPECT_EQ(m.screenSharing, (VideoEncodingLimits{1920, {}, {}, {}}));
-             EXPECT_EQ(m.fastScreenSharing, (VideoEncodingLimits{{}, {}, 15, {}}));
+             EXPECT_EQ(m.camera, (VideoConstraints{1280, 1500, 30, "BALANCED"}));
+             EXPECT_EQ(m.screenSharing, (VideoConstraints{1920, {}, {}, {}}));
+             EXPECT_EQ(m.fastScreenSharing, (VideoConstraints{{}, {}, 15, {}}));
              EXPECT_EQ(m.settings, (NetworkThresholds{SdkNetworkStats{0.5f, 0.25f}, SdkNetworkStats{0.125f, 0.0f}}));
          })},
         {"participant-added", typed<ParticipantAdded>([](const ParticipantAdded& m) {
@@ -159,8 +159,8 @@ std::vector<NotificationCase> notificationCases()
          })},
         {"participants-state-changed", typed<ParticipantsStateChanged>([](const ParticipantsStateChanged& m) {
              EXPECT_EQ(m.participants,
-                       (std::vector{ParticipantsStateEntry{"u1", ParticipantStateRecord{{{"hand", "0"}}}},
-                                    ParticipantsStateEntry{"u2", {}}}));
+                       (std::vector{ParticipantStateEntry{"u1", ParticipantStateRecord{{{"hand", "0"}}}},
+                                    ParticipantStateEntry{"u2", {}}}));
          })},
         {"roles-changed", typed<RolesChanged>([](const RolesChanged& m) {
              EXPECT_EQ(m.adminId, "u1");
@@ -186,14 +186,14 @@ std::vector<NotificationCase> notificationCases()
          })},
         {"force-media-settings-change", typed<ForceMediaSettingsChange>([](const ForceMediaSettingsChange& m) {
              EXPECT_EQ(m.mediaSettings.isAudioEnabled, false);
-             EXPECT_EQ(m.reason, ForceMediaSettingsReason::SYSTEM);
+             EXPECT_EQ(m.reason, MediaSettingsChangeReason::SYSTEM);
          })},
         {"promote-participant", typed<PromoteParticipant>([](const PromoteParticipant& m) {
              EXPECT_EQ(m.demote, false);
              EXPECT_EQ(m.mediaModifiers, (MediaModifiers{true, false}));
              ASSERT_TRUE(m.conversation);
              EXPECT_EQ(m.conversation->id, "conv-2");
-             EXPECT_EQ(m.conversation->state, ConversationStatus::STARTED);
+             EXPECT_EQ(m.conversation->state, ConversationState::STARTED);
              EXPECT_EQ(m.conversation->topology, Topology::DIRECT);
              EXPECT_EQ(m.conversation->participantsLimit, 2);
          })},
@@ -230,17 +230,17 @@ std::vector<NotificationCase> notificationCases()
         {"multiparty-chat-created", typed<MultipartyChatCreated>()},
         {"rate-call-data", typed<RateCallData>()},
         {"feedback", typed<FeedbackReceived>([](const FeedbackReceived& m) {
-             EXPECT_EQ(m.feedback, (std::vector{FeedbackSummary{"LIKE", 2, {FeedbackItem{"u1", {10, 20}}}}}));
+             EXPECT_EQ(m.feedback, (std::vector{FeedbackEntry{"LIKE", 2, {FeedbackItem{"u1", {10, 20}}}}}));
              EXPECT_EQ(m.roomId, 11);
          })},
         {"movie-share-started", typed<MovieShareStarted>([](const MovieShareStarted& m) {
-             EXPECT_EQ(m.movieShareInfo, (MovieShareInfo{77, {}, "u1", "Live", MovieShareSource::STREAM, {}, {}}));
+             EXPECT_EQ(m.movieShareInfo, (MovieShareInfo{77, {}, "u1", "Live", MovieSource::STREAM, {}, {}}));
              EXPECT_EQ(m.roomId, 11);
          })},
         {"movie-share-stopped", typed<MovieShareStopped>([](const MovieShareStopped& m) {
              EXPECT_EQ(m.movieId, 77);
              EXPECT_EQ(m.initiatorId, "u1");
-             EXPECT_EQ(m.source, MovieShareSource::STREAM);
+             EXPECT_EQ(m.source, MovieSource::STREAM);
              EXPECT_EQ(m.roomId, 11);
          })},
         {"record-started", typed<RecordStarted>([](const RecordStarted& m) {
@@ -270,8 +270,8 @@ std::vector<NotificationCase> notificationCases()
          })},
         {"rooms-updated", typed<RoomsUpdated>([](const RoomsUpdated& m) {
              ASSERT_EQ(m.updates.size(), 2u);
-             EXPECT_EQ(m.updates.at(RoomsUpdateType::UPDATE).rooms->at(0).name, "Room A");
-             EXPECT_EQ(m.updates.at(RoomsUpdateType::TIMEOUT), (RoomsUpdate{{}, std::vector<std::int64_t>{4}}));
+             EXPECT_EQ(m.updates.at(RoomEventType::UPDATE).rooms->at(0).name, "Room A");
+             EXPECT_EQ(m.updates.at(RoomEventType::TIMEOUT), (RoomsUpdate{{}, std::vector<std::int64_t>{4}}));
          })},
         {"room-participants-updated", typed<RoomParticipantsUpdated>([](const RoomParticipantsUpdated& m) {
              EXPECT_EQ(m.roomId, 11);
@@ -283,7 +283,7 @@ std::vector<NotificationCase> notificationCases()
              EXPECT_EQ(m.removedParticipantMarkers, std::vector{markers});
          })},
         {"room-updated", typed<RoomUpdated>([](const RoomUpdated& m) {
-             EXPECT_EQ(m.events, (std::vector{RoomsUpdateType::UPDATE, RoomsUpdateType::ACTIVATE}));
+             EXPECT_EQ(m.events, (std::vector{RoomEventType::UPDATE, RoomEventType::ACTIVATE}));
              EXPECT_EQ(m.room, testing::make<Room>([](Room& r) {
                            r.id = 11;
                            r.active = true;
@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
                  envelope("transmitted-data", R"("participantId":1,"participantType":"USER","peerId":null,"data":{})"),
                  typed<TransmittedData>([](const TransmittedData& m) {
                      EXPECT_EQ(m.peerId, NullablePeerId(nullptr));
-                     EXPECT_EQ(m.data, TransmittedPayload{});
+                     EXPECT_EQ(m.data, TransmittedDataPayload{});
                      EXPECT_FALSE(m.deviceIdx);
                  })},
         EdgeCase{"TransmittedDataWithEmptyPeerObject",
@@ -448,8 +448,8 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"RoomsUpdatedWithUnknownNamesCollapse",
                  envelope("rooms-updated", R"("updates":{"LATER":{"roomIds":[1]},"SOON":{"roomIds":[2]},"REMOVE":{}})"),
                  typed<RoomsUpdated>([](const RoomsUpdated& m) {
-                     const std::map<RoomsUpdateType, RoomsUpdate> expected{
-                         {RoomsUpdateType::UNKNOWN, {{}, std::vector<std::int64_t>{1}}}, {RoomsUpdateType::REMOVE, {}}};
+                     const std::map<RoomEventType, RoomsUpdate> expected{
+                         {RoomEventType::UNKNOWN, {{}, std::vector<std::int64_t>{1}}}, {RoomEventType::REMOVE, {}}};
                      EXPECT_EQ(m.updates, expected);
                  })},
         EdgeCase{"RoomParticipantMarkersArrayIsNoMap",
@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "rapidjson internal assertion failure: data_.f.flags & kInt64Flag"},
         FailureCase{"TransmittedDataWithoutPeerId",
                     envelope("transmitted-data", R"("participantId":1,"participantType":"USER","data":{})"),
-                    notFound("peerId")},
+                    kNoVariant},
         FailureCase{"TransmittedDataPeerIdNumber",
                     envelope("transmitted-data", R"("participantId":1,"participantType":"USER","peerId":5,"data":{})"),
                     kNoVariant},
@@ -544,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kNoVariant},
         FailureCase{"ChatMessageWithoutMessage",
                     envelope("chat-message", R"("participantId":1,"participantType":"USER","direct":true)"),
-                    notFound("message")},
+                    kNoVariant},
         FailureCase{"ChatRoomUpdatedWithoutTotal", envelope("chat-room-updated", R"("eventType":"ATTENDEE")"),
                     notFound("totalCount")},
         FailureCase{"RoomsUpdatedArray", envelope("rooms-updated", R"("updates":[])"), "JSON Parsing error - not a map"},

@@ -30,7 +30,7 @@ TEST(ParticipantRecord, ReadsEveryKey)
 {
     const auto p = readRecord<Participant>(R"({
         "id": 42, "idType": "USER", "deviceIdx": 3,
-        "externalId": {"id": "ext-42", "type": "ORBO"},
+        "externalId": {"id": "ext-42", "type": "Orbo"},
         "decorativeUserId": "deco-42",
         "decorativeExternalUserId": {"id": "anon-7", "type": "ANONYM"},
         "state": "ACCEPTED",
@@ -55,7 +55,7 @@ TEST(ParticipantRecord, ReadsEveryKey)
     expected.decorativeUserId = "deco-42";
     expected.decorativeExternalUserId = ExternalId{"anon-7", ExternalIdType::ANONYM};
     expected.state = ParticipantCallState::ACCEPTED;
-    expected.peerId = PeerId{9001, PeerIdType::WEB_SOCKET};
+    expected.peerId = PeerId{9001, PeerType::WEB_SOCKET};
     expected.responders = std::vector<std::int64_t>{7, 8};
     expected.responderTypes = std::vector{ParticipantType::USER, ParticipantType::GROUP};
     expected.permissions = std::vector{ParticipantPermission::MUTE_PARTICIPANTS, ParticipantPermission::REMOVE_JOIN_LINK};
@@ -68,7 +68,7 @@ TEST(ParticipantRecord, ReadsEveryKey)
     expected.muteStates = MuteStates{ConversationMuteState::MUTE, ConversationMuteState::MUTE_PERMANENT, {}, {}, {}};
     expected.unmuteOptions = std::vector{MediaType::AUDIO, MediaType::VIDEO};
     expected.movieShareInfos = std::vector{MovieShareInfo{
-        77, "ext-77", "u42:d3", "Trailer", MovieShareSource::MOVIE, 120,
+        77, "ext-77", "u42:d3", "Trailer", MovieSource::MOVIE, 120,
         std::vector{MovieThumbnail{"https://img/1.jpg", 320, 180}}}};
     EXPECT_EQ(p, expected);
 }
@@ -207,21 +207,21 @@ INSTANTIATE_TEST_SUITE_P(
                     reading<ConversationRecordInfo>(
                         R"({"recordMovieId":1.5,"recordType":"RECORD","initiator":"u","roleMap":{},"recordStartTime":2})"),
                     kInt64},
-        FailureCase{"RoomsObjectWithoutRooms", reading<Rooms>(R"({"roomId":4})"), notFound("rooms")},
-        FailureCase{"RoomsListNotArray", reading<Rooms>(R"({"rooms":{"id":1}})"), kIsArray},
+        FailureCase{"RoomsObjectWithoutRooms", reading<RoomsInfo>(R"({"roomId":4})"), notFound("rooms")},
+        FailureCase{"RoomsListNotArray", reading<RoomsInfo>(R"({"rooms":{"id":1}})"), kIsArray},
         FailureCase{"RoomRecordInfoWithoutType", reading<Room>(R"({"recordInfo":{"recordMovieId":1}})"), notFound("recordType")},
-        FailureCase{"ChatRoomParticipantIdWithoutTimestamp", reading<ChatRoom>(R"({"totalCount":1,"firstParticipants":[{"id":{"id":"u"}}]})"),
+        FailureCase{"ChatRoomParticipantIdWithoutTimestamp", reading<ChatRoomSummary>(R"({"totalCount":1,"firstParticipants":[{"id":{"id":"u"}}]})"),
                     notFound("addedTs")},
         FailureCase{"AsrInfoWithoutMovieId", reading<AsrInfo>(R"({"initiatorId":"u"})"), notFound("movieId")},
         FailureCase{"IceCandidateWithoutLineIndex", reading<IceCandidate>(R"({"candidate":"c","sdpMid":"0"})"),
                     notFound("sdpMLineIndex")},
         FailureCase{"RemovedCandidateLacksMid",
-                    reading<TransmittedPayload>(R"({"candidates-removed":[{"candidate":"c","sdpMLineIndex":0}]})"),
+                    reading<TransmittedDataPayload>(R"({"candidates-removed":[{"candidate":"c","sdpMLineIndex":0}]})"),
                     notFound("sdpMid")},
         FailureCase{"NetworkThresholdWithoutLoss", reading<NetworkThresholds>(R"({"badNet":{"rtt":1}})"), notFound("loss")},
-        FailureCase{"FeedbackWithoutItems", reading<FeedbackSummary>(R"({"key":"LIKE","totalCount":1})"), notFound("items")},
+        FailureCase{"FeedbackWithoutItems", reading<FeedbackEntry>(R"({"key":"LIKE","totalCount":1})"), notFound("items")},
         FailureCase{"FeedbackTimesWithText", reading<FeedbackItem>(R"({"participantId":"u","times":[1,"2"]})"), kInt64},
-        FailureCase{"ParticipantsStateEntryWithoutId", reading<ParticipantsStateEntry>(R"({})"), notFound("id")},
+        FailureCase{"ParticipantsStateEntryWithoutId", reading<ParticipantStateEntry>(R"({})"), notFound("id")},
         FailureCase{"ThumbnailWidthAsText", reading<MovieThumbnail>(R"({"url":"u","width":"1","height":1})"), kInt},
         FailureCase{"RecordNotAnObject", reading<AsrInfo>(R"("asr")"), kIsObject}),
     [](const auto& info) { return info.param.name; });
@@ -261,7 +261,7 @@ TEST(ConversationRecord, ScalarParticipantElementLeavesTheListEmptyAndReadingGoe
     const auto c = readRecord<Conversation>(R"({"id":"c","state":"ENDED","topology":"DIRECT","participantsLimit":2,
         "participants":[{"state":"ACCEPTED","mediaSettings":{}},7],"joinLink":"j","options":["ASR","ECHO"]})");
     EXPECT_FALSE(c.participants);
-    EXPECT_EQ(c.state, ConversationStatus::ENDED);
+    EXPECT_EQ(c.state, ConversationState::ENDED);
     EXPECT_EQ(c.topology, Topology::DIRECT);
     EXPECT_EQ(c.joinLink, "j");
     EXPECT_EQ(c.options, (std::vector{ConversationOption::ASR, ConversationOption::UNKNOWN}));
@@ -301,44 +301,44 @@ TEST(RoomRecords, NegativeCountdownIsNotUnsignedAndStaysEmpty)
 
 TEST(RoomRecords, RoomsWithoutRoomIdAndUpdates)
 {
-    EXPECT_EQ(readRecord<Rooms>(R"({"rooms":[{},{"id":2}]})"), (Rooms{{Room{}, testing::make<Room>([](Room& r) { r.id = 2; })}, {}}));
+    EXPECT_EQ(readRecord<RoomsInfo>(R"({"rooms":[{},{"id":2}]})"), (RoomsInfo{{Room{}, testing::make<Room>([](Room& r) { r.id = 2; })}, {}}));
     EXPECT_EQ(readRecord<RoomsUpdate>(R"({"roomIds":[4,5]})"), (RoomsUpdate{{}, std::vector<std::int64_t>{4, 5}}));
     EXPECT_EQ(readRecord<ParticipantListMarker>(R"({"rank":1,"ts":"2","id":"u"})"), (ParticipantListMarker{1, {}, "u"}));
 }
 
 TEST(ExternalIdRecord, TypeTextIsExactAndCaseSensitive)
 {
-    EXPECT_EQ(readRecord<ExternalId>(R"({"id":"abc","type":"ORBO"})"), (ExternalId{"abc", ExternalIdType::ORBO}));
+    EXPECT_EQ(readRecord<ExternalId>(R"({"id":"abc","type":"Orbo"})"), (ExternalId{"abc", ExternalIdType::ORBO}));
     EXPECT_EQ(readRecord<ExternalId>(R"({"id":"abc","type":"orbo"})"), (ExternalId{"abc", ExternalIdType::UNKNOWN}));
-    EXPECT_EQ(readRecord<ExternalId>(R"({"type":"KALDO","id":""})"), (ExternalId{"", ExternalIdType::KALDO}));
+    EXPECT_EQ(readRecord<ExternalId>(R"({"type":"NUVIO","id":""})"), (ExternalId{"", ExternalIdType::KALDO}));
     EXPECT_EQ(failureText([] { (void)readRecord<ExternalId>(R"({"id":"abc","type":1})"); }), kIsString);
 }
 
 TEST(ChatRoomRecords, ChatRoomReadsEntries)
 {
-    const auto room = readRecord<ChatRoom>(R"({"totalCount":3,"handCount":1,
-        "firstParticipants":[{"id":{"addedTs":5,"id":"u7"},"externalId":{"id":"k","type":"KALDO"}},{"id":{"addedTs":6,"id":"u8"}}]})");
-    const ChatRoom expected{3,
-                            std::vector{ChatRoomParticipant{{5, "u7"}, ExternalId{"k", ExternalIdType::KALDO}},
-                                        ChatRoomParticipant{{6, "u8"}, {}}},
+    const auto room = readRecord<ChatRoomSummary>(R"({"totalCount":3,"handCount":1,
+        "firstParticipants":[{"id":{"addedTs":5,"id":"u7"},"externalId":{"id":"k","type":"NUVIO"}},{"id":{"addedTs":6,"id":"u8"}}]})");
+    const ChatRoomSummary expected{3,
+                            std::vector{WaitingHallParticipant{{5, "u7"}, ExternalId{"k", ExternalIdType::KALDO}},
+                                        WaitingHallParticipant{{6, "u8"}, {}}},
                             1};
     EXPECT_EQ(room, expected);
 }
 
 TEST(MediaRecords, NegotiationAndLimitsRead)
 {
-    EXPECT_EQ(readRecord<TransmittedPayload>(R"({"sdp":{"sdp":"v=0","type":"pranswer"},
+    EXPECT_EQ(readRecord<TransmittedDataPayload>(R"({"sdp":{"sdp":"v=0","type":"pranswer"},
         "candidates-removed":[{"candidate":"c","sdpMid":"0","sdpMLineIndex":1}]})"),
-              (TransmittedPayload{SessionDescription{"v=0", "pranswer"}, {}, std::vector{IceCandidate{"c", "0", 1}}}));
-    EXPECT_EQ(readRecord<VideoEncodingLimits>(R"({"maxDimension":720,"maxBitrateK":"9","degradationPreference":"x"})"),
-              (VideoEncodingLimits{720, {}, {}, "x"}));
+              (TransmittedDataPayload{SessionDescription{"v=0", "pranswer"}, {}, std::vector{IceCandidate{"c", "0", 1}}}));
+    EXPECT_EQ(readRecord<VideoConstraints>(R"({"maxDimension":720,"maxBitrateK":"9","degradationPreference":"x"})"),
+              (VideoConstraints{720, {}, {}, "x"}));
     EXPECT_EQ(readRecord<NetworkThresholds>(R"({"goodNet":{"rtt":0.125,"loss":0}})"),
               (NetworkThresholds{{}, SdkNetworkStats{0.125f, 0.0f}}));
     EXPECT_EQ(readRecord<MediaModifiers>(R"({"denoise":true,"denoiseAnn":"yes"})"), (MediaModifiers{true, {}}));
-    EXPECT_EQ(readRecord<FeedbackSummary>(R"({"key":"LIKE","totalCount":2,"items":[{"participantId":"u","times":[1,2]}]})"),
-              (FeedbackSummary{"LIKE", 2, {FeedbackItem{"u", {1, 2}}}}));
-    EXPECT_EQ(readRecord<ParticipantsStateEntry>(R"({"id":"u","participantState":{"state":{"b":"2","a":"1"}}})"),
-              (ParticipantsStateEntry{"u", ParticipantStateRecord{{{"a", "1"}, {"b", "2"}}}}));
+    EXPECT_EQ(readRecord<FeedbackEntry>(R"({"key":"LIKE","totalCount":2,"items":[{"participantId":"u","times":[1,2]}]})"),
+              (FeedbackEntry{"LIKE", 2, {FeedbackItem{"u", {1, 2}}}}));
+    EXPECT_EQ(readRecord<ParticipantStateEntry>(R"({"id":"u","participantState":{"state":{"b":"2","a":"1"}}})"),
+              (ParticipantStateEntry{"u", ParticipantStateRecord{{{"a", "1"}, {"b", "2"}}}}));
 }
 
 TEST(OptionalRecords, AbsentOrScalarStaysEmptyButInnerFailuresPassOn)

@@ -131,7 +131,7 @@ Participant fullParticipantHead()
 
 std::vector<ResponseCase> responseCases()
 {
-    const ChatRoomParticipant chatParticipant{{1700000000001, "u7"}, ExternalId{"k-7", ExternalIdType::KALDO}};
+    const WaitingHallParticipant chatParticipant{{1700000000001, "u7"}, ExternalId{"k-7", ExternalIdType::KALDO}};
     return {
         {"recover", typed<RecoverResponse>([](const RecoverResponse& m) {
              ASSERT_TRUE(m.messages);
@@ -150,7 +150,7 @@ std::vector<ResponseCase> responseCases()
              EXPECT_EQ(m.totalCount, 12);
          })},
         {"get-hand-queue", typed<GetHandQueueResponse>([chatParticipant](const GetHandQueueResponse& m) {
-             EXPECT_EQ(m.participants, (std::vector{chatParticipant, ChatRoomParticipant{{5, "u8"}, {}}}));
+             EXPECT_EQ(m.participants, (std::vector{chatParticipant, WaitingHallParticipant{{5, "u8"}, {}}}));
          })},
         {"collect-debug-dump", typed<CreateDumpsResponse>([](const CreateDumpsResponse& m) {
              EXPECT_EQ(m.correlationId, "corr-1");
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                  typed<GetRoomsResponse>([](const GetRoomsResponse& m) { EXPECT_FALSE(m.rooms); })},
         EdgeCase{"GetRoomsWithoutRoomId", envelope("get-rooms", R"("rooms":{"rooms":[{"id":1}]})"),
                  typed<GetRoomsResponse>([](const GetRoomsResponse& m) {
-                     EXPECT_EQ(m.rooms, (Rooms{{testing::make<Room>([](Room& r) { r.id = 1; })}, {}}));
+                     EXPECT_EQ(m.rooms, (RoomsInfo{{testing::make<Room>([](Room& r) { r.id = 1; })}, {}}));
                  })},
         EdgeCase{"GetWaitingHallWithoutParticipants", envelope("get-waiting-hall", R"("hasMore":false,"totalCount":0)"),
                  typed<GetWaitingHallResponse>([](const GetWaitingHallResponse& m) {

@@ -6,7 +6,8 @@ namespace vadiz {
 
 // Settings of WebRTC's echo canceller 3 with the nesting and member names of
 // its own configuration record; every member, nested records included, may be
-// absent, and an absent one keeps the echo canceller's default. A plain value.
+// absent, and an absent one keeps the echo canceller's default. A plain value,
+// read and written on its caller's thread.
 struct AEC3Config {
     using OptSize = config::OptSize;
     using OptInt = config::OptInt;
@@ -263,27 +264,49 @@ struct AEC3Config {
 };
 
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Buffering);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Buffering);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Delay::DelaySelectionThresholds);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Delay::DelaySelectionThresholds);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Delay::AlignmentMixing);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Delay::AlignmentMixing);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Delay);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Delay);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Filter::RefinedFilter);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Filter::RefinedFilter);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Filter::CoarseFilter);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Filter::CoarseFilter);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Filter);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Filter);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Erle);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Erle);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::EpStrength);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::EpStrength);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::EchoAudibility);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::EchoAudibility);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::RenderLevels);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::RenderLevels);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::EchoRemovalControl);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::EchoRemovalControl);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::EchoModel);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::EchoModel);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::ComfortNoise);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::ComfortNoise);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor::Mask);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor::Mask);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor::Tuning);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor::Tuning);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor::DominantNearendDetection);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor::DominantNearendDetection);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor::Subband);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor::Subband);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor::SubbandNearendDetection);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor::SubbandNearendDetection);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor::HighBandsSuppression);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor::HighBandsSuppression);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::Suppressor);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::Suppressor);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config::MultiChannel);
+VADIZ_CONFIG_RECORD_CEREAL(AEC3Config::MultiChannel);
 VADIZ_CONFIG_RECORD_JSON(AEC3Config);
 VADIZ_CONFIG_RECORD_CEREAL(AEC3Config);
 

@@ -4,6 +4,7 @@
 // them. The responses whose fields these commands define are in
 // commands_responses.h (they need the incoming-message bases).
 
+#include "vadiz/basic_movie_info.h"
 #include "vadiz/signaling/capabilities.h"
 #include "vadiz/signaling/chat_history_entry.h"
 #include "vadiz/signaling/commands_base.h"

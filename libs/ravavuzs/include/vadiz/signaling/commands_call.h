@@ -2,9 +2,12 @@
 
 // Commands about the call and its participants: accepting, adding, removing,
 // hanging up, data to peers, media-server negotiation, media settings,
-// participant state and the display layout. Plain value records made by the
-// caller, handed to the send path, which fills the base and writes them as
-// compact JSON; members are named by their keys and declared in wire order.
+// participant state, the display layout, replaying missed messages, the
+// waiting hall, pages of the participant list and session rooms. Plain value
+// records made by the caller, handed to the send path, which fills the base
+// and writes them as compact JSON; members are named by their keys and
+// declared in wire order. An optional member is left out of the text when
+// empty and reads as empty when its value is missing or of another kind.
 
 #include <cstdint>
 #include <map>
@@ -20,7 +23,10 @@
 #include "vadiz/signaling/hangup_reason.h"
 #include "vadiz/signaling/json_value.h"
 #include "vadiz/signaling/media_settings.h"
+#include "vadiz/signaling/enums_records.h"
 #include "vadiz/signaling/participant_state_record.h"
+#include "vadiz/signaling/records.h"
+#include "vadiz/signaling/records_rooms.h"
 
 namespace vadiz::signaling {
 
@@ -116,6 +122,90 @@ struct UpdateDisplayLayoutCommand : CommandBase {
     friend bool operator==(const UpdateDisplayLayoutCommand&, const UpdateDisplayLayoutCommand&) = default;
 };
 
+// Asks for the messages sent since `stamp` while the connection was down.
+// Nothing sends it yet; it is named after the response that answers it.
+struct RecoverCommand : CommandBase {
+    static constexpr char kWireName[] = "recover";
+    std::int64_t stamp{};
+
+    friend bool operator==(const RecoverCommand&, const RecoverCommand&) = default;
+};
+
+struct GetWaitingHallCommand : CommandBase {
+    static constexpr char kWireName[] = "get-waiting-hall";
+    // The entry after which the page starts; empty for the first page.
+    std::optional<WaitingHallParticipantId> fromId;
+    std::optional<std::int32_t> count;
+    std::optional<bool> backward;
+
+    friend bool operator==(const GetWaitingHallCommand&, const GetWaitingHallCommand&) = default;
+};
+
+// Lets everyone waiting in the hall into the call.
+struct RemoveWHParticipants : CommandBase {
+    static constexpr char kWireName[] = "remove-wh-participants";
+
+    friend bool operator==(const RemoveWHParticipants&, const RemoveWHParticipants&) = default;
+};
+
+struct GetParticipantListChunk : CommandBase {
+    static constexpr char kWireName[] = "get-participant-list-chunk";
+    ParticipantListType listType{};
+    std::int64_t count{};
+    std::optional<std::int64_t> roomId;
+
+    friend bool operator==(const GetParticipantListChunk&, const GetParticipantListChunk&) = default;
+};
+
+struct GetParticipants : CommandBase {
+    static constexpr char kWireName[] = "get-participants";
+    // Signaling tokens; a present empty list is sent as [].
+    std::optional<std::vector<std::string>> participantIds;
+    std::optional<std::vector<ExternalId>> externalIds;
+
+    friend bool operator==(const GetParticipants&, const GetParticipants&) = default;
+};
+
+struct UpdateRoomsCommand : CommandBase {
+    static constexpr char kWireName[] = "update-rooms";
+    // Started from makeRoomRenameEntry / makeNewRoomEntry (records_rooms.h).
+    std::vector<Room> rooms;
+    std::optional<bool> assignRandomly;
+
+    friend bool operator==(const UpdateRoomsCommand&, const UpdateRoomsCommand&) = default;
+};
+
+struct ActivateRoomsCommand : CommandBase {
+    static constexpr char kWireName[] = "activate-rooms";
+    std::vector<std::int64_t> roomIds;
+    std::optional<bool> deactivate;
+
+    friend bool operator==(const ActivateRoomsCommand&, const ActivateRoomsCommand&) = default;
+};
+
+struct SwitchRoomCommand : CommandBase {
+    static constexpr char kWireName[] = "switch-room";
+    std::optional<std::int64_t> toRoomId;
+    // Signaling token of the participant to move; empty moves ourselves.
+    std::optional<std::string> participantId;
+
+    friend bool operator==(const SwitchRoomCommand&, const SwitchRoomCommand&) = default;
+};
+
+struct RemoveRoomsCommand : CommandBase {
+    static constexpr char kWireName[] = "remove-rooms";
+    std::vector<std::int64_t> roomIds;
+
+    friend bool operator==(const RemoveRoomsCommand&, const RemoveRoomsCommand&) = default;
+};
+
+struct GetRoomsCommand : CommandBase {
+    static constexpr char kWireName[] = "get-rooms";
+    std::optional<bool> withParticipants;
+
+    friend bool operator==(const GetRoomsCommand&, const GetRoomsCommand&) = default;
+};
+
 // JSON mapping: one field step per key, in the order of the members.
 void loadJson(cereal::JSONInputArchive& ar, AcceptCallCommand& record);
 void saveJson(cereal::JSONOutputArchive& ar, const AcceptCallCommand& record);
@@ -139,5 +229,25 @@ void loadJson(cereal::JSONInputArchive& ar, ChangeParticipantStateCommand& recor
 void saveJson(cereal::JSONOutputArchive& ar, const ChangeParticipantStateCommand& record);
 void loadJson(cereal::JSONInputArchive& ar, UpdateDisplayLayoutCommand& record);
 void saveJson(cereal::JSONOutputArchive& ar, const UpdateDisplayLayoutCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, RecoverCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const RecoverCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, GetWaitingHallCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const GetWaitingHallCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, RemoveWHParticipants& record);
+void saveJson(cereal::JSONOutputArchive& ar, const RemoveWHParticipants& record);
+void loadJson(cereal::JSONInputArchive& ar, GetParticipantListChunk& record);
+void saveJson(cereal::JSONOutputArchive& ar, const GetParticipantListChunk& record);
+void loadJson(cereal::JSONInputArchive& ar, GetParticipants& record);
+void saveJson(cereal::JSONOutputArchive& ar, const GetParticipants& record);
+void loadJson(cereal::JSONInputArchive& ar, UpdateRoomsCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const UpdateRoomsCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, ActivateRoomsCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const ActivateRoomsCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, SwitchRoomCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const SwitchRoomCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, RemoveRoomsCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const RemoveRoomsCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, GetRoomsCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const GetRoomsCommand& record);
 
 } // namespace vadiz::signaling

@@ -1,10 +1,13 @@
 #pragma once
 
 // Commands that steer the call: topology switch, recording, media-server
-// reallocation, speech recognition, chat, roles, feature permissions and
-// remote muting. Plain value records made by the caller, handed to the send
-// path, which fills the base and writes them as compact JSON; members are
-// named by their keys and declared in wire order.
+// reallocation, speech recognition, chat, roles, feature permissions, remote
+// muting, pinning, promotion, conversation options, server-side processing
+// and media modifiers, feedback, shared movies and debug dumps. Plain value
+// records made by the caller, handed to the send path, which fills the base
+// and writes them as compact JSON; members are named by their keys and
+// declared in wire order. An optional member is left out of the text when
+// empty and reads as empty when its value is missing or of another kind.
 
 #include <cstdint>
 #include <map>
@@ -12,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "vadiz/basic_movie_info.h"
 #include "vadiz/signaling/commands_base.h"
 #include "vadiz/signaling/commands_enums.h"
 #include "vadiz/signaling/commands_json_fwd.h"
+#include "vadiz/signaling/enums_records.h"
 #include "vadiz/signaling/json_value.h"
+#include "vadiz/signaling/records_media.h"
 
 namespace vadiz::signaling {
 
@@ -132,6 +138,126 @@ struct MuteParticipantCommand : CommandBase {
     friend bool operator==(const MuteParticipantCommand&, const MuteParticipantCommand&) = default;
 };
 
+struct PutHandsDownCommand : CommandBase {
+    static constexpr char kWireName[] = "put-hands-down";
+
+    friend bool operator==(const PutHandsDownCommand&, const PutHandsDownCommand&) = default;
+};
+
+struct PinParticipantCommand : CommandBase {
+    static constexpr char kWireName[] = "pin-participant";
+    // Signaling token of the participant.
+    std::string participantId;
+    bool unpin{};
+    // Session room the pin applies to; empty for the main call.
+    std::optional<std::int64_t> roomId;
+
+    friend bool operator==(const PinParticipantCommand&, const PinParticipantCommand&) = default;
+};
+
+struct UpdateMediaModifiersCommand : CommandBase {
+    static constexpr char kWireName[] = "update-media-modifiers";
+    MediaModifiers mediaModifiers;
+
+    friend bool operator==(const UpdateMediaModifiersCommand&, const UpdateMediaModifiersCommand&) = default;
+};
+
+struct SwitchBackendProcessingCommand : CommandBase {
+    static constexpr char kWireName[] = "switch-backend-processing";
+    std::optional<bool> animoji;
+
+    friend bool operator==(const SwitchBackendProcessingCommand&, const SwitchBackendProcessingCommand&) = default;
+};
+
+struct ChangeOptionsCommand : CommandBase {
+    static constexpr char kWireName[] = "change-options";
+    // One member per option, named by changeOptionsName; on read the first of
+    // two members naming the same option wins.
+    std::map<ConversationOption, bool> options;
+
+    friend bool operator==(const ChangeOptionsCommand&, const ChangeOptionsCommand&) = default;
+};
+
+// Asking to be promoted. Nothing sends it yet; it is named after the response
+// that answers it.
+struct RequestPromotionCommand : CommandBase {
+    static constexpr char kWireName[] = "request-promotion";
+    std::optional<bool> unrequest;
+
+    friend bool operator==(const RequestPromotionCommand&, const RequestPromotionCommand&) = default;
+};
+
+struct PromoteParticipantCommand : CommandBase {
+    static constexpr char kWireName[] = "promote-participant";
+    // Signaling token of the participant.
+    std::optional<std::string> participantId;
+    std::optional<bool> demote;
+
+    friend bool operator==(const PromoteParticipantCommand&, const PromoteParticipantCommand&) = default;
+};
+
+struct AcceptPromotionCommand : CommandBase {
+    static constexpr char kWireName[] = "accept-promotion";
+    std::optional<bool> reject;
+
+    friend bool operator==(const AcceptPromotionCommand&, const AcceptPromotionCommand&) = default;
+};
+
+struct FeedbackCommand : CommandBase {
+    static constexpr char kWireName[] = "feedback";
+    std::string key;
+
+    friend bool operator==(const FeedbackCommand&, const FeedbackCommand&) = default;
+};
+
+struct AddMovieCommand : CommandBase {
+    static constexpr char kWireName[] = "add-movie";
+    std::int64_t movieId{};
+    double gain{};
+    vadiz::BasicMovieInfo metadata;
+
+    friend bool operator==(const AddMovieCommand&, const AddMovieCommand&) = default;
+};
+
+struct RemoveMovieCommand : CommandBase {
+    static constexpr char kWireName[] = "remove-movie";
+    std::int64_t movieId{};
+
+    friend bool operator==(const RemoveMovieCommand&, const RemoveMovieCommand&) = default;
+};
+
+struct UpdateMovieCommand : CommandBase {
+    static constexpr char kWireName[] = "update-movie";
+    std::int64_t movieId{};
+    std::optional<double> gain;
+    std::optional<bool> pause;
+    std::optional<std::int32_t> offset;
+    std::optional<bool> mute;
+
+    friend bool operator==(const UpdateMovieCommand&, const UpdateMovieCommand&) = default;
+};
+
+struct CreateDumpsCommand : CommandBase {
+    static constexpr char kWireName[] = "collect-debug-dump";
+    std::int64_t durationSeconds{};
+
+    friend bool operator==(const CreateDumpsCommand&, const CreateDumpsCommand&) = default;
+};
+
+struct StartASRCommand : CommandBase {
+    static constexpr char kWireName[] = "asr-start";
+    std::optional<std::int64_t> roomId;
+
+    friend bool operator==(const StartASRCommand&, const StartASRCommand&) = default;
+};
+
+struct StopASRCommand : CommandBase {
+    static constexpr char kWireName[] = "asr-stop";
+    std::optional<std::int64_t> roomId;
+
+    friend bool operator==(const StopASRCommand&, const StopASRCommand&) = default;
+};
+
 // JSON mapping: one field step per key, in the order of the members.
 void loadJson(cereal::JSONInputArchive& ar, SwitchTopologyCommand& record);
 void saveJson(cereal::JSONOutputArchive& ar, const SwitchTopologyCommand& record);
@@ -157,5 +283,35 @@ void loadJson(cereal::JSONInputArchive& ar, EnableFeatureForRolesCommand& record
 void saveJson(cereal::JSONOutputArchive& ar, const EnableFeatureForRolesCommand& record);
 void loadJson(cereal::JSONInputArchive& ar, MuteParticipantCommand& record);
 void saveJson(cereal::JSONOutputArchive& ar, const MuteParticipantCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, PutHandsDownCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const PutHandsDownCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, PinParticipantCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const PinParticipantCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, UpdateMediaModifiersCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const UpdateMediaModifiersCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, SwitchBackendProcessingCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const SwitchBackendProcessingCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, ChangeOptionsCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const ChangeOptionsCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, RequestPromotionCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const RequestPromotionCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, PromoteParticipantCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const PromoteParticipantCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, AcceptPromotionCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const AcceptPromotionCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, FeedbackCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const FeedbackCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, AddMovieCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const AddMovieCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, RemoveMovieCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const RemoveMovieCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, UpdateMovieCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const UpdateMovieCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, CreateDumpsCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const CreateDumpsCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, StartASRCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const StartASRCommand& record);
+void loadJson(cereal::JSONInputArchive& ar, StopASRCommand& record);
+void saveJson(cereal::JSONOutputArchive& ar, const StopASRCommand& record);
 
 } // namespace vadiz::signaling

@@ -4,6 +4,7 @@
 // them): participant kinds, roles, features, media kinds, topology, recording
 // privacy, reallocation target and the per-medium mute state. Each is one byte
 // wide, 0 is UNKNOWN, and on the wire each value is its upper-case text.
+// Also the member names of the "options" object of "change-options".
 // Plain values, usable from any thread.
 
 #include <array>
@@ -11,14 +12,18 @@
 #include <string_view>
 
 #include "vadiz/meta/enum_text.h"
+#include "vadiz/signaling/enums_records.h"
 
 namespace vadiz::signaling {
 
 enum class ParticipantType : std::uint8_t { UNKNOWN = 0, GROUP = 1, USER = 2 };
+// The participant records call the same enumeration by the name of their key.
+using ParticipantIdType = ParticipantType;
 
 enum class ParticipantRole : std::uint8_t { UNKNOWN = 0, CREATOR = 1, ADMIN = 2 };
 
 enum class ConferenceRecordRole : std::uint8_t { UNKNOWN = 0, KING = 1, PAWN = 2 };
+using RecordRole = ConferenceRecordRole;
 
 enum class Feature : std::uint8_t { UNKNOWN = 0, ADD_PARTICIPANT = 1, RECORD = 2, MOVIE_SHARE = 3, ASR = 4 };
 
@@ -142,6 +147,14 @@ inline std::string_view toString(ReallocTarget value) { return meta::enumToText(
 inline ReallocTarget reallocTargetFromText(std::string_view text) { return meta::enumFromText<ReallocTarget>(text); }
 
 inline std::string_view toString(MuteState value) { return meta::enumToText(value); }
+// "UNMUTE" 1, "MUTE" 2, "MUTE_PERMANENT" 3; any other text (lower case and the
+// empty text included) 0. Reads the values of the "muteStates" object.
 inline MuteState muteStateFromText(std::string_view text) { return meta::enumFromText<MuteState>(text); }
+
+// Member name of an option in the "options" object of "change-options": the
+// option's text, "UNKNOWN" for 0 and the empty name for a value we have no
+// text for, so that an option added later by the server is never sent as a
+// known one. The reverse is conversationOptionFromText (enums_records.h).
+std::string_view changeOptionsName(ConversationOption value);
 
 } // namespace vadiz::signaling

@@ -73,6 +73,7 @@ void loadJson(meta::JsonInputArchive& ar, RecordStartResponse& message);
 void loadJson(meta::JsonInputArchive& ar, RecordGetStatusResponse& message);
 void loadJson(meta::JsonInputArchive& ar, ChatHistoryResponse& message);
 
+void saveJson(meta::JsonOutputArchive& ar, const AddParticipantResponse& message);
 void saveJson(meta::JsonOutputArchive& ar, const UpdateDisplayLayoutResponse& message);
 void saveJson(meta::JsonOutputArchive& ar, const RecordStartResponse& message);
 void saveJson(meta::JsonOutputArchive& ar, const RecordGetStatusResponse& message);

@@ -19,6 +19,10 @@ struct SdkNetworkStats {
     friend bool operator==(const SdkNetworkStats& lhs, const SdkNetworkStats& rhs);
 };
 
+// The records of the network thresholds and of the server's messages call the
+// pair by what it holds.
+using NetworkFigures = SdkNetworkStats;
+
 struct CustomDataPayload {
     std::optional<SdkNetworkStats> sdk;
 

@@ -14,7 +14,7 @@
 
 namespace vadiz::signaling {
 
-enum class ConversationStatus : std::uint8_t { UNKNOWN = 0, STARTED = 1, ACTIVE = 2, ENDED = 3 };
+enum class ConversationState : std::uint8_t { UNKNOWN = 0, STARTED = 1, ACTIVE = 2, ENDED = 3 };
 
 enum class ParticipantCallState : std::uint8_t {
     UNKNOWN = 0,
@@ -26,13 +26,14 @@ enum class ParticipantCallState : std::uint8_t {
 
 enum class ParticipantPermission : std::uint8_t { UNKNOWN = 0, MUTE_PARTICIPANTS = 1, REMOVE_JOIN_LINK = 2 };
 
-enum class PeerIdType : std::uint8_t { UNKNOWN = 0, WEB_SOCKET = 1, REMOTE = 2 };
+enum class PeerType : std::uint8_t { UNKNOWN = 0, WEB_SOCKET = 1, REMOTE = 2 };
 
-// Not the mute-participant command's MuteState: this one has no UNMUTE and
-// numbers MUTE 1, so "UNMUTE" in a notification reads as UNKNOWN.
+// The mute state held per medium in MuteStates. Named apart from the
+// mute-participant command's MuteState, which has UNMUTE and numbers MUTE 2:
+// "UNMUTE" in a received record reads as UNKNOWN.
 enum class ConversationMuteState : std::uint8_t { UNKNOWN = 0, MUTE = 1, MUTE_PERMANENT = 2 };
 
-enum class MovieShareSource : std::uint8_t { UNKNOWN = 0, STREAM = 1, MOVIE = 2 };
+enum class MovieSource : std::uint8_t { UNKNOWN = 0, STREAM = 1, MOVIE = 2 };
 
 enum class RecordType : std::uint8_t { UNKNOWN = 0, STREAM = 1, RECORD = 2 };
 
@@ -46,20 +47,30 @@ enum class ConversationOption : std::uint8_t {
     ASR = 6,
 };
 
-enum class RoomsUpdateType : std::uint8_t { UNKNOWN = 0, UPDATE = 1, REMOVE = 2, ACTIVATE = 3, TIMEOUT = 4 };
+enum class RoomEventType : std::uint8_t { UNKNOWN = 0, UPDATE = 1, REMOVE = 2, ACTIVATE = 3, TIMEOUT = 4 };
 
 enum class ParticipantListType : std::uint8_t { UNKNOWN = 0, GRID = 1, SIDE = 2, ADMIN = 3 };
 
-enum class ForceMediaSettingsReason : std::uint8_t { UNKNOWN = 0, SYSTEM = 1, USER = 2 };
+enum class MediaSettingsChangeReason : std::uint8_t { UNKNOWN = 0, SYSTEM = 1, USER = 2 };
 
 enum class ChatRoomEventType : std::uint8_t { UNKNOWN = 0, ATTENDEE = 1, HAND_UP = 2 };
 
+// Earlier names of the enumerations above, kept for code written against them.
+using ConversationStatus = ConversationState;
+using PeerIdType = PeerType;
+using MovieShareSource = MovieSource;
+using RoomsUpdateType = RoomEventType;
+using ForceMediaSettingsReason = MediaSettingsChangeReason;
+
+// The external-id type of the signaling records is the participant key's.
+using ExternalIdType = vadiz::ExternalIdType;
+
 // Wire texts, read and written by the field steps of vadiz/meta/json_archive.h.
-constexpr auto enumTexts(ConversationStatus) {
+constexpr auto enumTexts(ConversationState) {
     return std::array{
-        meta::EnumText{ConversationStatus::STARTED, "STARTED"},
-        meta::EnumText{ConversationStatus::ACTIVE, "ACTIVE"},
-        meta::EnumText{ConversationStatus::ENDED, "ENDED"},
+        meta::EnumText{ConversationState::STARTED, "STARTED"},
+        meta::EnumText{ConversationState::ACTIVE, "ACTIVE"},
+        meta::EnumText{ConversationState::ENDED, "ENDED"},
     };
 }
 
@@ -79,10 +90,10 @@ constexpr auto enumTexts(ParticipantPermission) {
     };
 }
 
-constexpr auto enumTexts(PeerIdType) {
+constexpr auto enumTexts(PeerType) {
     return std::array{
-        meta::EnumText{PeerIdType::WEB_SOCKET, "WEB_SOCKET"},
-        meta::EnumText{PeerIdType::REMOTE, "REMOTE"},
+        meta::EnumText{PeerType::WEB_SOCKET, "WEB_SOCKET"},
+        meta::EnumText{PeerType::REMOTE, "REMOTE"},
     };
 }
 
@@ -93,10 +104,10 @@ constexpr auto enumTexts(ConversationMuteState) {
     };
 }
 
-constexpr auto enumTexts(MovieShareSource) {
+constexpr auto enumTexts(MovieSource) {
     return std::array{
-        meta::EnumText{MovieShareSource::STREAM, "STREAM"},
-        meta::EnumText{MovieShareSource::MOVIE, "MOVIE"},
+        meta::EnumText{MovieSource::STREAM, "STREAM"},
+        meta::EnumText{MovieSource::MOVIE, "MOVIE"},
     };
 }
 
@@ -118,12 +129,12 @@ constexpr auto enumTexts(ConversationOption) {
     };
 }
 
-constexpr auto enumTexts(RoomsUpdateType) {
+constexpr auto enumTexts(RoomEventType) {
     return std::array{
-        meta::EnumText{RoomsUpdateType::UPDATE, "UPDATE"},
-        meta::EnumText{RoomsUpdateType::REMOVE, "REMOVE"},
-        meta::EnumText{RoomsUpdateType::ACTIVATE, "ACTIVATE"},
-        meta::EnumText{RoomsUpdateType::TIMEOUT, "TIMEOUT"},
+        meta::EnumText{RoomEventType::UPDATE, "UPDATE"},
+        meta::EnumText{RoomEventType::REMOVE, "REMOVE"},
+        meta::EnumText{RoomEventType::ACTIVATE, "ACTIVATE"},
+        meta::EnumText{RoomEventType::TIMEOUT, "TIMEOUT"},
     };
 }
 
@@ -135,10 +146,10 @@ constexpr auto enumTexts(ParticipantListType) {
     };
 }
 
-constexpr auto enumTexts(ForceMediaSettingsReason) {
+constexpr auto enumTexts(MediaSettingsChangeReason) {
     return std::array{
-        meta::EnumText{ForceMediaSettingsReason::SYSTEM, "SYSTEM"},
-        meta::EnumText{ForceMediaSettingsReason::USER, "USER"},
+        meta::EnumText{MediaSettingsChangeReason::SYSTEM, "SYSTEM"},
+        meta::EnumText{MediaSettingsChangeReason::USER, "USER"},
     };
 }
 
@@ -152,8 +163,8 @@ constexpr auto enumTexts(ChatRoomEventType) {
 // toString gives "UNKNOWN" for any value outside the table; the readers give 0
 // for any text outside it (exact, case-sensitive lookup in a table built once on
 // first use, safe from any thread).
-inline std::string_view toString(ConversationStatus value) { return meta::enumToText(value); }
-inline ConversationStatus conversationStatusFromText(std::string_view text) { return meta::enumFromText<ConversationStatus>(text); }
+inline std::string_view toString(ConversationState value) { return meta::enumToText(value); }
+inline ConversationState conversationStateFromText(std::string_view text) { return meta::enumFromText<ConversationState>(text); }
 
 inline std::string_view toString(ParticipantCallState value) { return meta::enumToText(value); }
 inline ParticipantCallState participantCallStateFromText(std::string_view text) { return meta::enumFromText<ParticipantCallState>(text); }
@@ -161,14 +172,14 @@ inline ParticipantCallState participantCallStateFromText(std::string_view text) 
 inline std::string_view toString(ParticipantPermission value) { return meta::enumToText(value); }
 inline ParticipantPermission participantPermissionFromText(std::string_view text) { return meta::enumFromText<ParticipantPermission>(text); }
 
-inline std::string_view toString(PeerIdType value) { return meta::enumToText(value); }
-inline PeerIdType peerIdTypeFromText(std::string_view text) { return meta::enumFromText<PeerIdType>(text); }
+inline std::string_view toString(PeerType value) { return meta::enumToText(value); }
+inline PeerType peerTypeFromText(std::string_view text) { return meta::enumFromText<PeerType>(text); }
 
 inline std::string_view toString(ConversationMuteState value) { return meta::enumToText(value); }
 inline ConversationMuteState conversationMuteStateFromText(std::string_view text) { return meta::enumFromText<ConversationMuteState>(text); }
 
-inline std::string_view toString(MovieShareSource value) { return meta::enumToText(value); }
-inline MovieShareSource movieShareSourceFromText(std::string_view text) { return meta::enumFromText<MovieShareSource>(text); }
+inline std::string_view toString(MovieSource value) { return meta::enumToText(value); }
+inline MovieSource movieSourceFromText(std::string_view text) { return meta::enumFromText<MovieSource>(text); }
 
 inline std::string_view toString(RecordType value) { return meta::enumToText(value); }
 inline RecordType recordTypeFromText(std::string_view text) { return meta::enumFromText<RecordType>(text); }
@@ -176,20 +187,21 @@ inline RecordType recordTypeFromText(std::string_view text) { return meta::enumF
 inline std::string_view toString(ConversationOption value) { return meta::enumToText(value); }
 inline ConversationOption conversationOptionFromText(std::string_view text) { return meta::enumFromText<ConversationOption>(text); }
 
-inline std::string_view toString(RoomsUpdateType value) { return meta::enumToText(value); }
-inline RoomsUpdateType roomsUpdateTypeFromText(std::string_view text) { return meta::enumFromText<RoomsUpdateType>(text); }
+inline std::string_view toString(RoomEventType value) { return meta::enumToText(value); }
+inline RoomEventType roomEventTypeFromText(std::string_view text) { return meta::enumFromText<RoomEventType>(text); }
 
 inline std::string_view toString(ParticipantListType value) { return meta::enumToText(value); }
 inline ParticipantListType participantListTypeFromText(std::string_view text) { return meta::enumFromText<ParticipantListType>(text); }
 
-inline std::string_view toString(ForceMediaSettingsReason value) { return meta::enumToText(value); }
-inline ForceMediaSettingsReason forceMediaSettingsReasonFromText(std::string_view text) { return meta::enumFromText<ForceMediaSettingsReason>(text); }
+inline std::string_view toString(MediaSettingsChangeReason value) { return meta::enumToText(value); }
+inline MediaSettingsChangeReason mediaSettingsChangeReasonFromText(std::string_view text) { return meta::enumFromText<MediaSettingsChangeReason>(text); }
 
 inline std::string_view toString(ChatRoomEventType value) { return meta::enumToText(value); }
 inline ChatRoomEventType chatRoomEventTypeFromText(std::string_view text) { return meta::enumFromText<ChatRoomEventType>(text); }
 
-// The external-id type is vadiz::ExternalIdType; in signaling its texts are
-// "ORBO", "ANONYM" and "KALDO", with "UNKNOWN" for anything else.
+// The wire texts of the external-id type differ from the key module's printed
+// names: 1 "Orbo", 2 "ANONYM", 3 "NUVIO", "UNKNOWN" for anything else; reading
+// is exact and case-sensitive and gives 0 for any other text.
 std::string_view externalIdTypeText(vadiz::ExternalIdType value);
 vadiz::ExternalIdType externalIdTypeFromText(std::string_view text);
 

@@ -52,8 +52,9 @@ private:
 
 // JSON mapping, used by the field steps of the records that hold a value.
 // Reading tries null, integer, double, text, object and array in this order;
-// anything else (a boolean) fails with "JSON Parsing failed - no valid
-// variant". Writing refuses a double that is not finite, which JSON cannot hold.
+// anything else (a boolean), and a missing key, fails with "JSON Parsing
+// failed - no valid variant". Writing refuses a double that is not finite,
+// which JSON cannot hold.
 void readJsonValue(cereal::JSONInputArchive& ar, JsonValue& value);
 void writeJsonValue(cereal::JSONOutputArchive& ar, const JsonValue& value);
 

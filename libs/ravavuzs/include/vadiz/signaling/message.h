@@ -105,10 +105,22 @@ constexpr MessageCategory messageCategoryOf() {
 
 // Envelope readers: "type" (required), "stamp" (optional); then
 // "notification" | "sequence", "response" | "sequence", "error", "message".
+// They are the whole reader of the generic classes and of the classes without
+// keys of their own.
 void loadJson(meta::JsonInputArchive& ar, Message& message);
 void loadJson(meta::JsonInputArchive& ar, Notification& message);
 void loadJson(meta::JsonInputArchive& ar, SequencedMessage& message);
 void loadJson(meta::JsonInputArchive& ar, Response& message);
 void loadJson(meta::JsonInputArchive& ar, Error& message);
+
+// Writers and comparisons of the generic classes: the envelope keys in the
+// order above, the optional ones only when present (envelope_json.h). A
+// concrete class brings its own (or marks itself kEnvelopeOnly).
+void saveJson(meta::JsonOutputArchive& ar, const Notification& message);
+void saveJson(meta::JsonOutputArchive& ar, const Response& message);
+void saveJson(meta::JsonOutputArchive& ar, const Error& message);
+bool operator==(const Notification& lhs, const Notification& rhs);
+bool operator==(const Response& lhs, const Response& rhs);
+bool operator==(const Error& lhs, const Error& rhs);
 
 }  // namespace vadiz::signaling

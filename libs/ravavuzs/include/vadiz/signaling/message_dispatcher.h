@@ -7,17 +7,20 @@
 //   auto dispatcher = std::make_shared<MessageDispatcher>(postOnInternalQueue);
 //   dispatcher->subscribe<ConversationEnded>(
 //       std::make_shared<MessageDispatcher::MessageHandler<ConversationEnded>>(execute, onEnded));
-//   dispatcher->addSequencedHandler(7, std::make_unique<...>(...));   // before sending command 7
+//   auto text = dispatcher->serializeCommand(hangup, "hangup");     // numbers it: sequence 1, 2, ...
+//   dispatcher->addSequencedHandler(hangup.sequence, std::make_unique<...>(...));  // before sending it
 //   dispatcher->handleMessage(text);                                 // from the socket, any thread
 //
 // Owned by the signaling client (shared, so queued work can hold it weakly).
 // handleMessage and handleSubMessage may be called from any thread; they post
 // onto the dispatcher's queue (the common executor's internal queue), where
 // parsing and routing run. Subscriptions are made before messages flow; the
-// table of pending commands has its own lock and may change at any time.
+// table of pending commands has its own lock and may change at any time, and
+// the sequence counter is atomic.
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -28,6 +31,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "vadiz/meta/compact_json.h"
 #include "vadiz/signaling/message.h"
 #include "vadiz/signaling/message_deserializer_registry.h"
 
@@ -134,6 +141,36 @@ public:
     if (wireName) subscribe(messageCategoryOf<T>(), std::string(*wireName), std::move(handler));
   }
 
+  // Numbers and writes one command: stores `wireName` in its "command" and the
+  // next sequence number in its "sequence" (so the number is used up even if
+  // the write fails), logs "Serializing '{}' command (seq: {})" and writes it
+  // as one compact JSON object, "command" and "sequence" first. Nothing when
+  // the write fails, which is logged as "On {} serialization: {}". The send
+  // path installs the command's handler under command.sequence before it
+  // writes the text to the socket. Any thread.
+  template <class Command>
+  std::optional<std::string> serializeCommand(Command& command, std::string_view wireName) {
+    command.command = std::string(wireName);
+    command.sequence = nextSequence();
+    const std::string description = fmt::format("'{}' command (seq: {})", wireName, command.sequence);
+    spdlog::info("Serializing {}", description);
+    try {
+      return meta::toCompactJson(command);
+    } catch (const std::exception& e) {
+      spdlog::error("On {} serialization: {}", description, e.what());
+    }
+    return std::nullopt;
+  }
+
+  // The sequence number of the next command: 1 for the first one after the
+  // dispatcher is made or reset, then one more for each, whatever thread asks.
+  std::int64_t nextSequence();
+
+  // A new signaling connection: drops every pending command handler without
+  // calling it, starts the sequence numbers again from 1 and forgets the
+  // highest stamp. Subscriptions stay.
+  void reset();
+
   // Installs the one-shot handler of a command; false if one is already there.
   bool addSequencedHandler(std::int64_t sequence, std::unique_ptr<SequencedMessageHandler> handler);
   // Removes it (command timed out or was cancelled); true if it was there.
@@ -162,6 +199,7 @@ private:
   // kNoStamp until the first stamped message.
   static constexpr std::int64_t kNoStamp = std::numeric_limits<std::int64_t>::min();
   std::atomic<std::int64_t> m_highestStamp{kNoStamp};
+  std::atomic<std::int64_t> m_sequence{0};
 };
 
 }  // namespace vadiz::signaling

@@ -5,6 +5,7 @@
 // signaling dispatcher's queue and then handed to handlers on the internal
 // queue as a shared, read-only message.
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "vadiz/signaling/commands_enums.h"
 #include "vadiz/signaling/custom_data_payload.h"
+#include "vadiz/signaling/envelope_json.h"
 #include "vadiz/signaling/hangup_reason.h"
 #include "vadiz/signaling/media_settings.h"
 #include "vadiz/signaling/message.h"
@@ -36,8 +38,8 @@ public:
     std::string endpoint;
     bool isConcurrent{};
     Conversation conversation;
-    std::optional<ChatRoom> chatRoom;
-    std::optional<Rooms> rooms;
+    std::optional<ChatRoomSummary> chatRoom;
+    std::optional<RoomsInfo> rooms;
     // Messages the server replays on reconnection; an element that could not
     // be read stays null.
     std::optional<std::vector<std::shared_ptr<Message>>> recoverMessages;
@@ -45,6 +47,7 @@ public:
 
 class RegisteredPeer : public DeserializableNotification<RegisteredPeer> {
 public:
+    static constexpr bool kEnvelopeOnly = true;
     static constexpr char kWireName[] = "registered-peer";
 };
 
@@ -91,7 +94,7 @@ public:
     ParticipantType participantType{};
     std::optional<std::int8_t> deviceIdx;
     NullablePeerId peerId;
-    TransmittedPayload data;
+    TransmittedDataPayload data;
 };
 
 // Network statistics another participant addressed to us.
@@ -145,28 +148,62 @@ class SettingsUpdate : public DeserializableNotification<SettingsUpdate> {
 public:
     static constexpr char kWireName[] = "settings-update";
 
-    std::optional<VideoEncodingLimits> camera;
-    std::optional<VideoEncodingLimits> screenSharing;
-    std::optional<VideoEncodingLimits> fastScreenSharing;
+    std::optional<VideoConstraints> camera;
+    std::optional<VideoConstraints> screenSharing;
+    std::optional<VideoConstraints> fastScreenSharing;
     std::optional<NetworkThresholds> settings;
 };
 
 // "peerId" of "transmitted-data": JSON null or a PeerId object; anything else
-// fails with "JSON Parsing failed - no valid variant".
+// (a missing key included) fails with "JSON Parsing failed - no valid
+// variant". Written as null or as the object.
 void readJsonValue(meta::JsonInputArchive& ar, NullablePeerId& value);
+void writeNullablePeerId(meta::JsonOutputArchive& ar, const NullablePeerId& value);
 
-// JSON reads: the envelope first, then the own keys in member order. Classes
-// without keys of their own are read by their category's envelope reader.
+// A template, so that a plain PeerId (which converts to NullablePeerId) never
+// finds this writer through argument-dependent lookup.
+template <std::same_as<NullablePeerId> T>
+void writeJsonValue(meta::JsonOutputArchive& ar, const T& value)
+{
+    writeNullablePeerId(ar, value);
+}
+
+// JSON mapping: the envelope first, then the own keys in member order; the
+// writer uses the same keys in the same order. Equality compares the envelope,
+// then the own members in order. Classes without keys of their own are read by
+// their category's envelope reader and written and compared by envelope_json.h.
 void loadJson(meta::JsonInputArchive& ar, Connection& message);
+void saveJson(meta::JsonOutputArchive& ar, const Connection& message);
+bool operator==(const Connection& lhs, const Connection& rhs);
 void loadJson(meta::JsonInputArchive& ar, AcceptedCall& message);
+void saveJson(meta::JsonOutputArchive& ar, const AcceptedCall& message);
+bool operator==(const AcceptedCall& lhs, const AcceptedCall& rhs);
 void loadJson(meta::JsonInputArchive& ar, Hungup& message);
+void saveJson(meta::JsonOutputArchive& ar, const Hungup& message);
+bool operator==(const Hungup& lhs, const Hungup& rhs);
 void loadJson(meta::JsonInputArchive& ar, ClosedConversation& message);
+void saveJson(meta::JsonOutputArchive& ar, const ClosedConversation& message);
+bool operator==(const ClosedConversation& lhs, const ClosedConversation& rhs);
 void loadJson(meta::JsonInputArchive& ar, TransmittedData& message);
+void saveJson(meta::JsonOutputArchive& ar, const TransmittedData& message);
+bool operator==(const TransmittedData& lhs, const TransmittedData& rhs);
 void loadJson(meta::JsonInputArchive& ar, CustomData& message);
+void saveJson(meta::JsonOutputArchive& ar, const CustomData& message);
+bool operator==(const CustomData& lhs, const CustomData& rhs);
 void loadJson(meta::JsonInputArchive& ar, TopologyChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const TopologyChanged& message);
+bool operator==(const TopologyChanged& lhs, const TopologyChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, ProducerUpdated& message);
+void saveJson(meta::JsonOutputArchive& ar, const ProducerUpdated& message);
+bool operator==(const ProducerUpdated& lhs, const ProducerUpdated& rhs);
 void loadJson(meta::JsonInputArchive& ar, ConsumerAnswered& message);
+void saveJson(meta::JsonOutputArchive& ar, const ConsumerAnswered& message);
+bool operator==(const ConsumerAnswered& lhs, const ConsumerAnswered& rhs);
 void loadJson(meta::JsonInputArchive& ar, ReallocCon& message);
+void saveJson(meta::JsonOutputArchive& ar, const ReallocCon& message);
+bool operator==(const ReallocCon& lhs, const ReallocCon& rhs);
 void loadJson(meta::JsonInputArchive& ar, SettingsUpdate& message);
+void saveJson(meta::JsonOutputArchive& ar, const SettingsUpdate& message);
+bool operator==(const SettingsUpdate& lhs, const SettingsUpdate& rhs);
 
 } // namespace vadiz::signaling

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vadiz/signaling/commands_enums.h"
+#include "vadiz/signaling/envelope_json.h"
 #include "vadiz/signaling/json_value.h"
 #include "vadiz/signaling/message.h"
 #include "vadiz/signaling/records.h"
@@ -55,11 +56,13 @@ public:
 
 class MultipartyChatCreated : public DeserializableNotification<MultipartyChatCreated> {
 public:
+    static constexpr bool kEnvelopeOnly = true;
     static constexpr char kWireName[] = "multiparty-chat-created";
 };
 
 class RateCallData : public DeserializableNotification<RateCallData> {
 public:
+    static constexpr bool kEnvelopeOnly = true;
     static constexpr char kWireName[] = "rate-call-data";
 };
 
@@ -68,7 +71,7 @@ class FeedbackReceived : public DeserializableNotification<FeedbackReceived> {
 public:
     static constexpr char kWireName[] = "feedback";
 
-    std::vector<FeedbackSummary> feedback;
+    std::vector<FeedbackEntry> feedback;
     std::optional<std::int64_t> roomId;
 };
 
@@ -88,7 +91,7 @@ public:
 
     std::int64_t movieId{};
     std::string initiatorId;
-    MovieShareSource source{};
+    MovieSource source{};
     std::optional<std::int64_t> roomId;
 };
 
@@ -147,7 +150,7 @@ public:
 
     ChatRoomEventType eventType{};
     std::int32_t totalCount{};
-    std::optional<std::vector<ChatRoomParticipant>> firstParticipants;
+    std::optional<std::vector<WaitingHallParticipant>> firstParticipants;
 };
 
 // Breakout rooms were updated, removed, activated or timed out.
@@ -155,7 +158,7 @@ class RoomsUpdated : public DeserializableNotification<RoomsUpdated> {
 public:
     static constexpr char kWireName[] = "rooms-updated";
 
-    std::map<RoomsUpdateType, RoomsUpdate> updates;
+    std::map<RoomEventType, RoomsUpdate> updates;
 };
 
 // Participants entered or left a room.
@@ -175,29 +178,63 @@ class RoomUpdated : public DeserializableNotification<RoomUpdated> {
 public:
     static constexpr char kWireName[] = "room-updated";
 
-    std::vector<RoomsUpdateType> events;
+    std::vector<RoomEventType> events;
     std::optional<Room> room;
     std::int64_t roomId{};
     std::optional<bool> deactivate;
 };
 
-// JSON reads: the envelope first, then the own keys in member order. Classes
-// without keys of their own are read by their category's envelope reader.
+// JSON mapping: the envelope first, then the own keys in member order; the
+// writer uses the same keys in the same order. Equality compares the envelope,
+// then the own members in order. Classes without keys of their own are read by
+// their category's envelope reader and written and compared by envelope_json.h.
 void loadJson(meta::JsonInputArchive& ar, FeatureSetChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const FeatureSetChanged& message);
+bool operator==(const FeatureSetChanged& lhs, const FeatureSetChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, FeaturesPerRoleChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const FeaturesPerRoleChanged& message);
+bool operator==(const FeaturesPerRoleChanged& lhs, const FeaturesPerRoleChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, OptionsChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const OptionsChanged& message);
+bool operator==(const OptionsChanged& lhs, const OptionsChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, JoinLinkChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const JoinLinkChanged& message);
+bool operator==(const JoinLinkChanged& lhs, const JoinLinkChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, FeedbackReceived& message);
+void saveJson(meta::JsonOutputArchive& ar, const FeedbackReceived& message);
+bool operator==(const FeedbackReceived& lhs, const FeedbackReceived& rhs);
 void loadJson(meta::JsonInputArchive& ar, MovieShareStarted& message);
+void saveJson(meta::JsonOutputArchive& ar, const MovieShareStarted& message);
+bool operator==(const MovieShareStarted& lhs, const MovieShareStarted& rhs);
 void loadJson(meta::JsonInputArchive& ar, MovieShareStopped& message);
+void saveJson(meta::JsonOutputArchive& ar, const MovieShareStopped& message);
+bool operator==(const MovieShareStopped& lhs, const MovieShareStopped& rhs);
 void loadJson(meta::JsonInputArchive& ar, RecordStarted& message);
+void saveJson(meta::JsonOutputArchive& ar, const RecordStarted& message);
+bool operator==(const RecordStarted& lhs, const RecordStarted& rhs);
 void loadJson(meta::JsonInputArchive& ar, RecordStopped& message);
+void saveJson(meta::JsonOutputArchive& ar, const RecordStopped& message);
+bool operator==(const RecordStopped& lhs, const RecordStopped& rhs);
 void loadJson(meta::JsonInputArchive& ar, ASRStarted& message);
+void saveJson(meta::JsonOutputArchive& ar, const ASRStarted& message);
+bool operator==(const ASRStarted& lhs, const ASRStarted& rhs);
 void loadJson(meta::JsonInputArchive& ar, ASRStopped& message);
+void saveJson(meta::JsonOutputArchive& ar, const ASRStopped& message);
+bool operator==(const ASRStopped& lhs, const ASRStopped& rhs);
 void loadJson(meta::JsonInputArchive& ar, ChatMessage& message);
+void saveJson(meta::JsonOutputArchive& ar, const ChatMessage& message);
+bool operator==(const ChatMessage& lhs, const ChatMessage& rhs);
 void loadJson(meta::JsonInputArchive& ar, ChatRoomUpdated& message);
+void saveJson(meta::JsonOutputArchive& ar, const ChatRoomUpdated& message);
+bool operator==(const ChatRoomUpdated& lhs, const ChatRoomUpdated& rhs);
 void loadJson(meta::JsonInputArchive& ar, RoomsUpdated& message);
+void saveJson(meta::JsonOutputArchive& ar, const RoomsUpdated& message);
+bool operator==(const RoomsUpdated& lhs, const RoomsUpdated& rhs);
 void loadJson(meta::JsonInputArchive& ar, RoomParticipantsUpdated& message);
+void saveJson(meta::JsonOutputArchive& ar, const RoomParticipantsUpdated& message);
+bool operator==(const RoomParticipantsUpdated& lhs, const RoomParticipantsUpdated& rhs);
 void loadJson(meta::JsonInputArchive& ar, RoomUpdated& message);
+void saveJson(meta::JsonOutputArchive& ar, const RoomUpdated& message);
+bool operator==(const RoomUpdated& lhs, const RoomUpdated& rhs);
 
 } // namespace vadiz::signaling

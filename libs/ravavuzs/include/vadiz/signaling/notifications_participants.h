@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "vadiz/signaling/commands_enums.h"
+#include "vadiz/signaling/envelope_json.h"
 #include "vadiz/signaling/media_settings.h"
-#include "vadiz/signaling/participant_state_record.h"
 #include "vadiz/signaling/message.h"
+#include "vadiz/signaling/participant_state_record.h"
 #include "vadiz/signaling/records.h"
 #include "vadiz/signaling/records_media.h"
 
@@ -66,7 +67,7 @@ class ParticipantsStateChanged : public DeserializableNotification<ParticipantsS
 public:
     static constexpr char kWireName[] = "participants-state-changed";
 
-    std::vector<ParticipantsStateEntry> participants;
+    std::vector<ParticipantStateEntry> participants;
 };
 
 // An admin changed a participant's roles.
@@ -112,7 +113,7 @@ public:
     static constexpr char kWireName[] = "force-media-settings-change";
 
     MediaSettings mediaSettings;
-    ForceMediaSettingsReason reason{};
+    MediaSettingsChangeReason reason{};
 };
 
 // This client was promoted or, with demote, demoted.
@@ -127,6 +128,7 @@ public:
 
 class PromotionApproved : public DeserializableNotification<PromotionApproved> {
 public:
+    static constexpr bool kEnvelopeOnly = true;
     static constexpr char kWireName[] = "promotion-approved";
 };
 
@@ -172,22 +174,54 @@ public:
     std::string speaker;
 };
 
-// JSON reads: the envelope first, then the own keys in member order. Classes
-// without keys of their own are read by their category's envelope reader.
+// JSON mapping: the envelope first, then the own keys in member order; the
+// writer uses the same keys in the same order. Equality compares the envelope,
+// then the own members in order. Classes without keys of their own are read by
+// their category's envelope reader and written and compared by envelope_json.h.
 void loadJson(meta::JsonInputArchive& ar, ParticipantAdded& message);
+void saveJson(meta::JsonOutputArchive& ar, const ParticipantAdded& message);
+bool operator==(const ParticipantAdded& lhs, const ParticipantAdded& rhs);
 void loadJson(meta::JsonInputArchive& ar, ParticipantJoined& message);
+void saveJson(meta::JsonOutputArchive& ar, const ParticipantJoined& message);
+bool operator==(const ParticipantJoined& lhs, const ParticipantJoined& rhs);
 void loadJson(meta::JsonInputArchive& ar, MediaSettingsChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const MediaSettingsChanged& message);
+bool operator==(const MediaSettingsChanged& lhs, const MediaSettingsChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, ParticipantStateChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const ParticipantStateChanged& message);
+bool operator==(const ParticipantStateChanged& lhs, const ParticipantStateChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, ParticipantsStateChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const ParticipantsStateChanged& message);
+bool operator==(const ParticipantsStateChanged& lhs, const ParticipantsStateChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, RolesChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const RolesChanged& message);
+bool operator==(const RolesChanged& lhs, const RolesChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, MuteParticipant& message);
+void saveJson(meta::JsonOutputArchive& ar, const MuteParticipant& message);
+bool operator==(const MuteParticipant& lhs, const MuteParticipant& rhs);
 void loadJson(meta::JsonInputArchive& ar, PinParticipant& message);
+void saveJson(meta::JsonOutputArchive& ar, const PinParticipant& message);
+bool operator==(const PinParticipant& lhs, const PinParticipant& rhs);
 void loadJson(meta::JsonInputArchive& ar, ForceMediaSettingsChange& message);
+void saveJson(meta::JsonOutputArchive& ar, const ForceMediaSettingsChange& message);
+bool operator==(const ForceMediaSettingsChange& lhs, const ForceMediaSettingsChange& rhs);
 void loadJson(meta::JsonInputArchive& ar, PromoteParticipant& message);
+void saveJson(meta::JsonOutputArchive& ar, const PromoteParticipant& message);
+bool operator==(const PromoteParticipant& lhs, const PromoteParticipant& rhs);
 void loadJson(meta::JsonInputArchive& ar, DecorativeParticipantIdChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const DecorativeParticipantIdChanged& message);
+bool operator==(const DecorativeParticipantIdChanged& lhs, const DecorativeParticipantIdChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, ParticipantAnimojiChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const ParticipantAnimojiChanged& message);
+bool operator==(const ParticipantAnimojiChanged& lhs, const ParticipantAnimojiChanged& rhs);
 void loadJson(meta::JsonInputArchive& ar, StalledActivity& message);
+void saveJson(meta::JsonOutputArchive& ar, const StalledActivity& message);
+bool operator==(const StalledActivity& lhs, const StalledActivity& rhs);
 void loadJson(meta::JsonInputArchive& ar, AudioActivity& message);
+void saveJson(meta::JsonOutputArchive& ar, const AudioActivity& message);
+bool operator==(const AudioActivity& lhs, const AudioActivity& rhs);
 void loadJson(meta::JsonInputArchive& ar, SpeakerChanged& message);
+void saveJson(meta::JsonOutputArchive& ar, const SpeakerChanged& message);
+bool operator==(const SpeakerChanged& lhs, const SpeakerChanged& rhs);
 
 } // namespace vadiz::signaling

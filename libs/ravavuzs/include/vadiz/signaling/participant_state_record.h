@@ -18,6 +18,9 @@ struct ParticipantStateRecord {
     friend bool operator==(const ParticipantStateRecord&, const ParticipantStateRecord&) = default;
 };
 
+// The name under which the participant records carry it.
+using ParticipantStateData = ParticipantStateRecord;
+
 // JSON mapping: one field step per key, in the order of the members.
 void loadJson(cereal::JSONInputArchive& ar, ParticipantStateRecord& record);
 void saveJson(cereal::JSONOutputArchive& ar, const ParticipantStateRecord& record);

@@ -1,14 +1,15 @@
 #pragma once
 
-// The participant and conversation records that incoming signaling messages
-// carry ("connection", "participant-joined", responses with participant
-// lists...). Plain values, read once by the message's deserializer on the
-// dispatcher's queue and then handed around by copy or const reference; the
-// client never writes them.
+// The participant and conversation records that signaling messages carry
+// ("connection", "participant-joined", responses with participant lists, the
+// rooms of "update-rooms"...). Plain values, read once by the message's
+// deserializer on the dispatcher's queue and then handed around by copy or
+// const reference; written where a command carries them.
 //
 // Every record is value-initialized before it is read: zero numbers, false
 // flags, empty texts, lists, maps and optionals, 0 for enumerations. Members
-// are named by their JSON key and declared in the order the keys are read.
+// are named by their JSON key and declared in the order the keys are read and
+// written; equality compares them in that order.
 
 #include <cstdint>
 #include <map>
@@ -24,6 +25,7 @@
 
 namespace cereal {
 class JSONInputArchive;
+class JSONOutputArchive;
 } // namespace cereal
 
 namespace vadiz::signaling {
@@ -31,20 +33,22 @@ namespace vadiz::signaling {
 // The signaling peer of a participant's device.
 struct PeerId {
     std::optional<std::int64_t> id;
-    std::optional<PeerIdType> type;
+    std::optional<PeerType> type;
 
     bool operator==(const PeerId&) const = default;
 };
 
-// An external identity of a participant: a text id and the provider it is from.
+// An external identity of a participant: a text id and the provider it is
+// from; the type travels as "Orbo", "ANONYM", "NUVIO" or "UNKNOWN".
 struct ExternalId {
     std::string id;
-    vadiz::ExternalIdType type{};
+    ExternalIdType type{};
 
     bool operator==(const ExternalId&) const = default;
 };
 
-// The media that the server holds muted, one member per medium.
+// The media that the server holds muted, one member per medium; a medium
+// without a key has no mute state.
 struct MuteStates {
     std::optional<ConversationMuteState> AUDIO;
     std::optional<ConversationMuteState> VIDEO;
@@ -70,14 +74,15 @@ struct MovieShareInfo {
     std::optional<std::string> externalMovieId;
     std::string initiatorId;
     std::string title;
-    MovieShareSource source{};
+    MovieSource source{};
     std::optional<std::int32_t> duration;
     std::optional<std::vector<MovieThumbnail>> thumbnails;
 
     bool operator==(const MovieShareInfo&) const = default;
 };
 
-// A running recording or broadcast.
+// A running recording or broadcast; "roleMap" maps a participant token to
+// its recording role.
 struct ConversationRecordInfo {
     std::int64_t recordMovieId{};
     RecordType recordType{};
@@ -126,7 +131,7 @@ struct Participant {
 // The call as the server holds it.
 struct Conversation {
     std::string id;
-    ConversationStatus state{};
+    ConversationState state{};
     Topology topology{};
     std::optional<std::vector<Participant>> participants;
     std::int32_t participantsLimit{};
@@ -144,17 +149,26 @@ struct Conversation {
     bool operator==(const Conversation&) const = default;
 };
 
-// JSON reads (records_json.cpp): the archive's current node is the object that
-// holds the record's keys; keys are read in member order through the per-field
-// step of vadiz/meta/json_archive.h.
+// JSON mapping (records_json.cpp): the archive's current node is the object
+// that holds the record's keys; keys are read and written in member order
+// through the field steps of vadiz/meta/json_archive.h.
 void loadJson(cereal::JSONInputArchive& ar, PeerId& record);
+void saveJson(cereal::JSONOutputArchive& ar, const PeerId& record);
 void loadJson(cereal::JSONInputArchive& ar, ExternalId& record);
+void saveJson(cereal::JSONOutputArchive& ar, const ExternalId& record);
 void loadJson(cereal::JSONInputArchive& ar, MuteStates& record);
+void saveJson(cereal::JSONOutputArchive& ar, const MuteStates& record);
 void loadJson(cereal::JSONInputArchive& ar, MovieThumbnail& record);
+void saveJson(cereal::JSONOutputArchive& ar, const MovieThumbnail& record);
 void loadJson(cereal::JSONInputArchive& ar, MovieShareInfo& record);
+void saveJson(cereal::JSONOutputArchive& ar, const MovieShareInfo& record);
 void loadJson(cereal::JSONInputArchive& ar, ConversationRecordInfo& record);
+void saveJson(cereal::JSONOutputArchive& ar, const ConversationRecordInfo& record);
 void loadJson(cereal::JSONInputArchive& ar, AsrInfo& record);
+void saveJson(cereal::JSONOutputArchive& ar, const AsrInfo& record);
 void loadJson(cereal::JSONInputArchive& ar, Participant& record);
+void saveJson(cereal::JSONOutputArchive& ar, const Participant& record);
 void loadJson(cereal::JSONInputArchive& ar, Conversation& record);
+void saveJson(cereal::JSONOutputArchive& ar, const Conversation& record);
 
 } // namespace vadiz::signaling

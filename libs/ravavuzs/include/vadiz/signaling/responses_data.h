@@ -1,7 +1,7 @@
 #pragma once
 
 // The responses that carry data of their own: the replay of missed messages,
-// the waiting hall and hand queue, debug dumps, breakout rooms and participant
+// the waiting hall and hand queue, debug dumps, session rooms and participant
 // lists. Each is created only by its registered deserializer on the signaling
 // dispatcher's queue and handed to the command's one-shot handler (or a
 // subscriber) on the internal queue as a shared, read-only message.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vadiz/signaling/envelope_json.h"
 #include "vadiz/signaling/message.h"
 #include "vadiz/signaling/records.h"
 #include "vadiz/signaling/records_rooms.h"
@@ -31,7 +32,7 @@ class GetWaitingHallResponse : public DeserializableResponse<GetWaitingHallRespo
 public:
     static constexpr char kWireName[] = "get-waiting-hall";
 
-    std::optional<std::vector<ChatRoomParticipant>> participants;
+    std::optional<std::vector<WaitingHallParticipant>> participants;
     bool hasMore{};
     std::int32_t totalCount{};
 };
@@ -40,7 +41,7 @@ class GetHandQueueResponse : public DeserializableResponse<GetHandQueueResponse>
 public:
     static constexpr char kWireName[] = "get-hand-queue";
 
-    std::optional<std::vector<ChatRoomParticipant>> participants;
+    std::optional<std::vector<WaitingHallParticipant>> participants;
 };
 
 class CreateDumpsResponse : public DeserializableResponse<CreateDumpsResponse> {
@@ -54,7 +55,7 @@ class GetRoomsResponse : public DeserializableResponse<GetRoomsResponse> {
 public:
     static constexpr char kWireName[] = "get-rooms";
 
-    std::optional<Rooms> rooms;
+    std::optional<RoomsInfo> rooms;
 };
 
 class GetParticipantListChunkResponse : public DeserializableResponse<GetParticipantListChunkResponse> {
@@ -71,14 +72,31 @@ public:
     std::vector<Participant> participants;
 };
 
-// JSON reads: the envelope first, then the own keys in member order. Classes
-// without keys of their own are read by their category's envelope reader.
+// JSON mapping: the response envelope ("type", "stamp", "sequence",
+// "response"), then the own keys in member order; the writer uses the same
+// keys in the same order (an element of "messages" that could not be read is
+// written as null). Equality compares the envelope, then the own members in
+// order; replayed messages compare by identity.
 void loadJson(meta::JsonInputArchive& ar, RecoverResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const RecoverResponse& message);
+bool operator==(const RecoverResponse& lhs, const RecoverResponse& rhs);
 void loadJson(meta::JsonInputArchive& ar, GetWaitingHallResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const GetWaitingHallResponse& message);
+bool operator==(const GetWaitingHallResponse& lhs, const GetWaitingHallResponse& rhs);
 void loadJson(meta::JsonInputArchive& ar, GetHandQueueResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const GetHandQueueResponse& message);
+bool operator==(const GetHandQueueResponse& lhs, const GetHandQueueResponse& rhs);
 void loadJson(meta::JsonInputArchive& ar, CreateDumpsResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const CreateDumpsResponse& message);
+bool operator==(const CreateDumpsResponse& lhs, const CreateDumpsResponse& rhs);
 void loadJson(meta::JsonInputArchive& ar, GetRoomsResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const GetRoomsResponse& message);
+bool operator==(const GetRoomsResponse& lhs, const GetRoomsResponse& rhs);
 void loadJson(meta::JsonInputArchive& ar, GetParticipantListChunkResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const GetParticipantListChunkResponse& message);
+bool operator==(const GetParticipantListChunkResponse& lhs, const GetParticipantListChunkResponse& rhs);
 void loadJson(meta::JsonInputArchive& ar, GetParticipantsResponse& message);
+void saveJson(meta::JsonOutputArchive& ar, const GetParticipantsResponse& message);
+bool operator==(const GetParticipantsResponse& lhs, const GetParticipantsResponse& rhs);
 
 } // namespace vadiz::signaling

@@ -1,12 +1,12 @@
 #include "config_record_json.h"
 
-#include "vadiz/config/webrtc_settings.h"
+#include "vadiz/config/sdk_webrtc_config.h"
 
 namespace vadiz {
 
 namespace {
 
-VADIZ_CONFIG_FIELDS(WebRTCSettings) {
+VADIZ_CONFIG_FIELDS(SDKWebRTCConfig) {
     f("audio_rtcp_report_interval_ms", r.audio_rtcp_report_interval_ms);
     f("video_rtcp_report_interval_ms", r.video_rtcp_report_interval_ms);
     f("suspend_below_min_bitrate", r.suspend_below_min_bitrate);
@@ -28,7 +28,7 @@ VADIZ_CONFIG_FIELDS(WebRTCSettings) {
 
 }  // namespace
 
-VADIZ_CONFIG_RECORD_JSON_IMPL(WebRTCSettings)
-VADIZ_CONFIG_RECORD_CEREAL_IMPL(WebRTCSettings)
+VADIZ_CONFIG_RECORD_JSON_IMPL(SDKWebRTCConfig)
+VADIZ_CONFIG_RECORD_CEREAL_IMPL(SDKWebRTCConfig)
 
 }  // namespace vadiz
