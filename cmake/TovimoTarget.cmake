@@ -25,6 +25,18 @@ if(TOVIMO_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Some translation units (every call event's signal, the test signaling server,
+# the message registry) take several GB to compile under sanitizers; Ninja runs
+# only a few of them at once so a full -j build stays within memory.
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS tovimo_heavy=3)
+function(tovimo_heavy_compile)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE tovimo_heavy)
+    endif()
+  endforeach()
+endfunction()
+
 function(tovimo_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

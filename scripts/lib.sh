@@ -12,4 +12,12 @@ configure() {
   cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-jobs() { nproc 2>/dev/null || echo 4; }
+# One compile job per core, but no more than one per 2 GB of free memory: the
+# sanitizer build of the call core has translation units of several GB.
+jobs() {
+  local cores mem
+  cores=$(nproc 2>/dev/null || echo 4)
+  mem=$(awk '/MemAvailable/ {print int($2 / 2097152)}' /proc/meminfo 2>/dev/null || echo "$cores")
+  [ "$mem" -lt 2 ] && mem=2
+  [ "$mem" -lt "$cores" ] && echo "$mem" || echo "$cores"
+}

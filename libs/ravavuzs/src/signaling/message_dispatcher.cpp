@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "std_utils/trace_tag.h"
 #include "vadiz/common/assert.h"
 #include "vadiz/meta/compact_json.h"
 
@@ -44,7 +45,7 @@ std::shared_ptr<Message> MessageDispatcher::deserialize(MessageDeserializerRegis
     meta::readField(ar, "type", type);
     const MessageCategory category = messageCategoryFromText(type);
     if (category == MessageCategory::Unsupported) {
-      throw cereal::Exception(fmt::format("'{}' message type is not supported", type));
+      std_utils::throwWithStackTrace(cereal::Exception(fmt::format("'{}' message type is not supported", type)));
     }
     std::string wireName;
     meta::readField(ar, type.c_str(), wireName);
@@ -55,6 +56,7 @@ std::shared_ptr<Message> MessageDispatcher::deserialize(MessageDeserializerRegis
     return message;
   } catch (const cereal::Exception& e) {
     spdlog::error("On {} deserialization: {}", displayName(), e.what());
+    std_utils::logExceptionTrace(e);
   } catch (const std::exception& e) {
     // Nothing but cereal's errors is expected here; still, one bad message
     // must not take the signaling queue down.
@@ -76,6 +78,7 @@ void MessageDispatcher::routeMessage(const std::shared_ptr<Message>& message) {
   const MessageCategory category = messageCategoryFromText(message->type);
   if (category == MessageCategory::Unsupported) {
     spdlog::error("On message handle: '{}' message type is not supported", message->type);
+    if (message->stamp) raiseStamp(*message->stamp);
     return;
   }
 
@@ -129,9 +132,9 @@ void MessageDispatcher::reset() {
   {
     std::lock_guard lock(m_pendingMutex);
     dropped.swap(m_pending);
-    m_sequence.store(0);
   }
-  m_highestStamp.store(kNoStamp);
+  m_sequence.exchange(0);
+  m_lastStamp.exchange(0);
 }
 
 bool MessageDispatcher::addSequencedHandler(std::int64_t sequence, std::unique_ptr<SequencedMessageHandler> handler) {
@@ -149,16 +152,28 @@ bool MessageDispatcher::removeSequencedHandler(std::int64_t sequence) {
   return true;
 }
 
-std::optional<std::int64_t> MessageDispatcher::highestStamp() const {
-  const std::int64_t stamp = m_highestStamp.load();
-  if (stamp == kNoStamp) return std::nullopt;
-  return stamp;
-}
+std::optional<std::int64_t> MessageDispatcher::highestStamp() const { return m_lastStamp.load(); }
 
 void MessageDispatcher::raiseStamp(std::int64_t stamp) {
-  std::int64_t current = m_highestStamp.load();
-  while (stamp > current && !m_highestStamp.compare_exchange_weak(current, stamp)) {
+  std::int64_t current = m_lastStamp.load();
+  while (stamp > current && !m_lastStamp.compare_exchange_weak(current, stamp)) {
   }
+}
+
+std::string MessageDispatcher::messageLabel(const Message& message) {
+  const auto sequenceText = [](const std::optional<std::int64_t>& sequence) {
+    return sequence ? std::to_string(*sequence) : std::string("null");
+  };
+  if (const auto* notification = dynamic_cast<const Notification*>(&message)) {
+    return fmt::format("'{}' notification", notification->notification);
+  }
+  if (const auto* response = dynamic_cast<const Response*>(&message)) {
+    return fmt::format("'{}' response (seq: {})", response->response, sequenceText(response->sequence));
+  }
+  if (const auto* error = dynamic_cast<const Error*>(&message)) {
+    return fmt::format("'{}' error (seq: {})", error->error, sequenceText(error->sequence));
+  }
+  return "message";
 }
 
 std::size_t MessageDispatcher::NameKeyHash::operator()(const NameKey& key) const {

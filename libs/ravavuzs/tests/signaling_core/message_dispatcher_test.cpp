@@ -13,6 +13,7 @@
 #include <set>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +90,8 @@ TEST_F(MessageDispatcherTest, ParsingWaitsForTheQueue) {
   EXPECT_EQ(m_queue.size(), 1U);
   m_queue.runAll();
   EXPECT_THAT(m_journal, ElementsAre("sub:ping"));
-  EXPECT_THAT(m_log.lines(), ElementsAre("info: Parsing message", "info: Deserialized generic notification"));
+  EXPECT_THAT(m_log.lines(), ElementsAre("info: Parsing message", "info: Deserialized generic notification",
+                                         "debug: Calling 'ping' notification receive internal callback"));
 }
 
 TEST_F(MessageDispatcherTest, AnswerGoesToItsCommandOnceThenToTheWireNameSubscriber) {
@@ -99,7 +101,8 @@ TEST_F(MessageDispatcherTest, AnswerGoesToItsCommandOnceThenToTheWireNameSubscri
 
   receive(R"({"type":"error","error":"no-call","sequence":5})");
   EXPECT_THAT(m_journal, ElementsAre("cmd5 failed:no-call", "sub:no-call"));
-  EXPECT_THAT(m_log.lines(), ElementsAre("info: Parsing message", "info: Deserialized 'no-call' error"));
+  EXPECT_THAT(m_log.lines(), ElementsAre("info: Parsing message", "info: Deserialized 'no-call' error",
+                                         "debug: Calling 'no-call' error (seq: 5) receive internal callback"));
 
   m_journal.clear();
   receive(R"({"type":"error","error":"no-call","sequence":5})");  // the command is already answered
@@ -168,9 +171,35 @@ TEST_F(MessageDispatcherTest, BadTextIsLoggedAndDropped) {
     m_log.clear();
     m_dispatcher->addSequencedHandler(5, command<Response>("cmd5"));
     receive(c.text);
-    EXPECT_THAT(m_log.lines(), ElementsAre("info: Parsing message", c.line)) << c.text;
+    std::vector<std::string> lines;  // stack traces are checked on their own below
+    for (const auto& line : m_log.lines()) {
+      if (line.rfind("trace: ", 0) != 0) lines.push_back(line);
+    }
+    EXPECT_THAT(lines, ElementsAre("info: Parsing message", c.line)) << c.text;
   }
   EXPECT_THAT(m_journal, IsEmpty());
+}
+
+TEST_F(MessageDispatcherTest, UnsupportedTypeIsLoggedWithItsStackTraceAndKeepsTheStamp) {
+  receive(R"({"type":"notification","notification":"x","stamp":4})");
+  m_log.clear();
+  receive(R"({"type":"bogus","stamp":40})");
+  const auto lines = m_log.lines();
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[1], "error: On message deserialization: 'bogus' message type is not supported");
+  EXPECT_EQ(lines[2].rfind("trace: ", 0), 0U) << lines[2];
+  EXPECT_EQ(m_dispatcher->highestStamp(), 4);
+}
+
+TEST_F(MessageDispatcherTest, ThrowingSubscriberIsLoggedAndTheQueueGoesOn) {
+  m_dispatcher->subscribe(MessageCategory::Notification, "x",
+                          std::make_shared<MessageDispatcher::MessageHandler<Notification>>(
+                              kInline, [](const Notification&) { throw std::runtime_error("boom"); }));
+  m_dispatcher->subscribe(MessageCategory::Notification, "y", subscriber<Notification>("sub"));
+  receive(R"({"type":"notification","notification":"x"})");
+  receive(R"({"type":"notification","notification":"y"})");
+  EXPECT_THAT(m_log.lines(), Contains("error: On 'x' notification receive internal callback: boom"));
+  EXPECT_THAT(m_journal, ElementsAre("sub:y"));
 }
 
 TEST_F(MessageDispatcherTest, UnreadableOptionalsDoNotDropAKnownClass) {
@@ -207,8 +236,10 @@ TEST_F(MessageDispatcherTest, FailureInsideAKnownClassIsLoggedWithItsName) {
                                          "info: Deserialized 'count' response"));
 }
 
-TEST_F(MessageDispatcherTest, HighestStampOnlyRises) {
-  EXPECT_EQ(m_dispatcher->highestStamp(), std::nullopt);
+TEST_F(MessageDispatcherTest, HighestStampOnlyRisesUntilReset) {
+  EXPECT_EQ(m_dispatcher->highestStamp(), 0);
+  receive(R"({"type":"notification","notification":"x","stamp":-3})");
+  EXPECT_EQ(m_dispatcher->highestStamp(), 0);  // a negative stamp never lowers it
   for (const char* stamp : {"5", "9", "3", "\"100\"", "-4", "9.5"}) {
     receive(std::string(R"({"type":"notification","notification":"x","stamp":)") + stamp + "}");
   }
@@ -216,6 +247,9 @@ TEST_F(MessageDispatcherTest, HighestStampOnlyRises) {
   // A dropped message raises nothing.
   receive(R"({"type":"nope","stamp":50})");
   EXPECT_EQ(m_dispatcher->highestStamp(), 9);
+  m_dispatcher->reset();
+  EXPECT_EQ(m_dispatcher->highestStamp(), 0);
+  EXPECT_EQ(m_dispatcher->nextSequence(), 1);
 }
 
 TEST_F(MessageDispatcherTest, UnsupportedTypeOfARoutedMessageIsLogged) {
@@ -226,7 +260,7 @@ TEST_F(MessageDispatcherTest, UnsupportedTypeOfARoutedMessageIsLogged) {
   m_dispatcher->handleSubMessage(nullptr);
   m_queue.runAll();
   EXPECT_THAT(m_log.lines(), ElementsAre("error: On message handle: 'bogus' message type is not supported"));
-  EXPECT_EQ(m_dispatcher->highestStamp(), std::nullopt);
+  EXPECT_EQ(m_dispatcher->highestStamp(), 77);  // dropped, yet its stamp counts
 }
 
 TEST_F(MessageDispatcherTest, SubMessagesAreRoutedLikeReceivedOnes) {

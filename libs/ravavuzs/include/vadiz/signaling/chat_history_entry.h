@@ -22,6 +22,9 @@ struct ChatHistoryEntry {
 };
 
 // JSON mapping: one field step per key, in the order of the members.
+// The name the chat-history response uses for its elements.
+using ChatHistoryMessage = ChatHistoryEntry;
+
 void loadJson(cereal::JSONInputArchive& ar, ChatHistoryEntry& record);
 void saveJson(cereal::JSONOutputArchive& ar, const ChatHistoryEntry& record);
 

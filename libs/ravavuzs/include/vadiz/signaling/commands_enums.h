@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string_view>
+#include <vector>
 
 #include "vadiz/meta/enum_text.h"
 #include "vadiz/signaling/enums_records.h"
@@ -26,6 +28,10 @@ enum class ConferenceRecordRole : std::uint8_t { UNKNOWN = 0, KING = 1, PAWN = 2
 using RecordRole = ConferenceRecordRole;
 
 enum class Feature : std::uint8_t { UNKNOWN = 0, ADD_PARTICIPANT = 1, RECORD = 2, MOVIE_SHARE = 3, ASR = 4 };
+
+// The roles each feature is enabled for; written as an object keyed by feature
+// text in ascending feature order, the first member for a feature wins on read.
+using FeatureRoles = std::map<Feature, std::vector<ParticipantRole>>;
 
 enum class MediaType : std::uint8_t {
     UNKNOWN = 0,

@@ -22,6 +22,7 @@ struct SdkNetworkStats {
 // The records of the network thresholds and of the server's messages call the
 // pair by what it holds.
 using NetworkFigures = SdkNetworkStats;
+using NetworkStats = SdkNetworkStats;
 
 struct CustomDataPayload {
     std::optional<SdkNetworkStats> sdk;
@@ -30,6 +31,9 @@ struct CustomDataPayload {
 };
 
 // JSON mapping: one field step per key, in the order of the members.
+// The name the settings and custom-data messages use for the payload.
+using CustomDataContent = CustomDataPayload;
+
 void loadJson(cereal::JSONInputArchive& ar, SdkNetworkStats& record);
 void saveJson(cereal::JSONOutputArchive& ar, const SdkNetworkStats& record);
 void loadJson(cereal::JSONInputArchive& ar, CustomDataPayload& record);

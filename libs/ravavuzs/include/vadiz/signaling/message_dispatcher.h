@@ -34,6 +34,8 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "std_utils/trace_tag.h"
+#include "vadiz/common/task_thread.h"
 #include "vadiz/meta/compact_json.h"
 #include "vadiz/signaling/message.h"
 #include "vadiz/signaling/message_deserializer_registry.h"
@@ -53,23 +55,40 @@ public:
     virtual void handleAsync(const std::shared_ptr<Message>& message) = 0;
   };
 
-  // Calls `callback` with the message as a const T& through `execute`.
+  // Calls `callback` with the message as a const T& through `execute`, which
+  // runs tasks on the queue of `thread` (named in the log lines). A callback
+  // that throws is logged; the queue goes on.
   template <class T>
   class MessageHandler final : public MessageHandlerBase {
   public:
-    MessageHandler(Executor execute, std::function<void(const T&)> callback)
-        : m_execute(std::move(execute)), m_callback(std::move(callback)) {}
+    MessageHandler(Executor execute, std::function<void(const T&)> callback,
+                   common::TaskThread thread = common::TaskThread::INTERNAL)
+        : m_execute(std::move(execute)), m_callback(std::move(callback)), m_thread(thread) {}
 
     void handleAsync(const std::shared_ptr<Message>& message) override {
       auto typed = std::dynamic_pointer_cast<const T>(message);
       if (!typed) return;  // the generic class under a subscribed name carries nothing the handler expects
-      m_execute([callback = m_callback, typed = std::move(typed)] { callback(*typed); });
+      m_execute([callback = m_callback, typed = std::move(typed), thread = m_thread] {
+        const std::string label = messageLabel(*typed);
+        const std::string queue = common::toString(thread);
+        spdlog::debug("Calling {} receive {} callback", label, queue);
+        try {
+          callback(*typed);
+        } catch (const std::exception& e) {
+          spdlog::error("On {} receive {} callback: {}", label, queue, e.what());
+          std_utils::logExceptionTrace(e);
+        }
+      });
     }
 
   private:
     Executor m_execute;
     std::function<void(const T&)> m_callback;
+    common::TaskThread m_thread;
   };
+
+  // "'{}' notification", "'{}' response (seq: {})" or "'{}' error (seq: {})".
+  static std::string messageLabel(const Message& message);
 
   // The one-shot handler a command installs under its sequence number.
   class SequencedMessageHandler {
@@ -176,7 +195,8 @@ public:
   // Removes it (command timed out or was cancelled); true if it was there.
   bool removeSequencedHandler(std::int64_t sequence);
 
-  // The highest "stamp" seen, sent back as "recoverTs" on reconnection.
+  // The highest "stamp" routed since construction or reset, 0 before any;
+  // sent back as "recoverTs" on reconnection. Always set.
   std::optional<std::int64_t> highestStamp() const;
 
 private:
@@ -196,9 +216,7 @@ private:
   mutable std::mutex m_handlersMutex;
   std::unordered_map<std::int64_t, std::unique_ptr<SequencedMessageHandler>> m_pending;
   std::mutex m_pendingMutex;
-  // kNoStamp until the first stamped message.
-  static constexpr std::int64_t kNoStamp = std::numeric_limits<std::int64_t>::min();
-  std::atomic<std::int64_t> m_highestStamp{kNoStamp};
+  std::atomic<std::int64_t> m_lastStamp{0};
   std::atomic<std::int64_t> m_sequence{0};
 };
 

@@ -136,7 +136,7 @@ struct Conversation {
     std::optional<std::vector<Participant>> participants;
     std::int32_t participantsLimit{};
     std::optional<std::vector<Feature>> features;
-    std::optional<std::map<Feature, std::vector<ParticipantRole>>> featuresPerRole;
+    std::optional<FeatureRoles> featuresPerRole;
     std::optional<std::int64_t> multichatId;
     std::optional<std::int64_t> quilloMultichatId;
     std::optional<ConversationRecordInfo> recordInfo;

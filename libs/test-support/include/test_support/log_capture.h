@@ -1,0 +1,46 @@
+#pragma once
+
+#include <spdlog/common.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Records the default logger's lines (level and text) while it lives, and
+// puts the previous logger back afterwards. The lines are still printed, so a
+// failing test shows them. Thread-safe: lines may come from any thread.
+class LogCapture {
+public:
+    struct Line {
+        spdlog::level::level_enum level;
+        std::string text;
+    };
+
+    explicit LogCapture(spdlog::level::level_enum level = spdlog::level::debug);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> lines() const;
+    // Texts of the lines at `level` or any level when omitted.
+    std::vector<std::string> texts() const;
+    bool contains(const std::string& text) const;
+    std::size_t count(const std::string& text) const;
+    bool contains(spdlog::level::level_enum level, const std::string& text) const;
+    // Waits until a line equal to `text` was logged.
+    bool waitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    void clear();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<void> m_previousLogger;
+};
+
+}  // namespace test_support
