@@ -9,7 +9,31 @@
 #include "vadiz/api/lumo/ice_server.h"
 #include "vadiz/encoded_conversation_params.h"
 
+namespace cereal {
+class JSONInputArchive;
+}  // namespace cereal
+
 namespace vadiz {
+
+// The JSON object inside the queue-poll form, member for member: client type,
+// signaling endpoint, token, STUN URLs, TURN URLs, TURN user name and TURN
+// credential, each named by its key. Every member is required and a string.
+struct QueuePollConversationParams {
+    std::string srcp;
+    std::string wse;
+    std::string tkn;
+    std::string stne;
+    std::string trne;
+    std::string trnu;
+    std::string trnp;
+
+    friend bool operator==(const QueuePollConversationParams&, const QueuePollConversationParams&) = default;
+};
+
+// Reads the members in declaration order; a missing or non-string one throws
+// vadiz::StructCerealizationError with the JSON library's text, leaving the
+// members read before it filled. Extra members are ignored.
+void loadJson(cereal::JSONInputArchive& ar, QueuePollConversationParams& record);
 
 // The decompressed document is seven short texts; anything claiming more is
 // not ours and must not make us allocate for it.

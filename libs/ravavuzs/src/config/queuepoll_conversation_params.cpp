@@ -54,25 +54,14 @@ std::string decompressBlock(const std::string& block, std::int32_t size) {
     return out;
 }
 
-struct CompactParams {
-    std::string srcp, wse, tkn, stne, trne, trnu, trnp;
-};
-
-CompactParams parseCompactParams(const std::string& json) {
+QueuePollConversationParams parseCompactParams(const std::string& json) {
     if (config::containsRiskyJsonNumber(json)) {
         throw std::runtime_error("Conversation params JSON holds a number that can't be read safely");
     }
     // The reader refuses malformed or absurdly nested text before parsing it.
     meta::JsonTextReader reader(json);
-    auto& ar = reader.archive();
-    CompactParams params;
-    meta::readField(ar, "srcp", params.srcp);
-    meta::readField(ar, "wse", params.wse);
-    meta::readField(ar, "tkn", params.tkn);
-    meta::readField(ar, "stne", params.stne);
-    meta::readField(ar, "trne", params.trne);
-    meta::readField(ar, "trnu", params.trnu);
-    meta::readField(ar, "trnp", params.trnp);
+    QueuePollConversationParams params;
+    loadJson(reader.archive(), params);
     return params;
 }
 
@@ -123,6 +112,16 @@ void decode(const EncodedConversationParams& encoded,
 }
 
 }  // namespace
+
+void loadJson(cereal::JSONInputArchive& ar, QueuePollConversationParams& record) {
+    meta::readField(ar, "srcp", record.srcp);
+    meta::readField(ar, "wse", record.wse);
+    meta::readField(ar, "tkn", record.tkn);
+    meta::readField(ar, "stne", record.stne);
+    meta::readField(ar, "trne", record.trne);
+    meta::readField(ar, "trnu", record.trnu);
+    meta::readField(ar, "trnp", record.trnp);
+}
 
 void decodeQueuepollConversationParams(const EncodedConversationParams& encoded,
                                        std::string& endpoint,

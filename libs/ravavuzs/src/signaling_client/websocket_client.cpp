@@ -107,6 +107,13 @@ void WebSocketClient::reconnect() {
   startSession(std::move(url));
 }
 
+boost::future<void> WebSocketClient::sendAsync(std::string text, std::string description,
+                                               std::optional<std::chrono::nanoseconds> timeout) {
+  std::optional<std::chrono::steady_clock::duration> timeLimit;
+  if (timeout) timeLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(*timeout);
+  return WebSocketClientBase::sendAsync(std::move(text), std::move(description), timeLimit);
+}
+
 void WebSocketClient::stopAsync() {
   m_reconnectEnabled.exchange(false);
   WebSocketClientBase::stopAsync();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "queuepoll_test_support.h"
+#include "vadiz/meta/json_body.h"
 #include "vadiz/meta/struct_cerealization_error.h"
 
 namespace vadiz {
@@ -215,6 +216,75 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                          QueuepollBadForm,
                          ::testing::ValuesIn(badCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- the JSON object itself ---
+
+QueuePollConversationParams readRecord(const std::string& json, QueuePollConversationParams record = {}) {
+    meta::JsonTextReader reader(json);
+    loadJson(reader.archive(), record);
+    return record;
+}
+
+TEST(QueuePollConversationParamsRecord, StartsEmpty) {
+    EXPECT_EQ(QueuePollConversationParams{}, (QueuePollConversationParams{"", "", "", "", "", "", ""}));
+}
+
+TEST(QueuePollConversationParamsRecord, EveryMemberReadByKeyInAnyOrder) {
+    const auto record = readRecord(
+        R"({"trnp":"p","x":[{"srcp":"no"}],"trnu":"u","trne":"turn:x","stne":"stun:x","tkn":"t","wse":"w","srcp":"c","n":null})");
+    EXPECT_EQ(record, (QueuePollConversationParams{"c", "w", "t", "stun:x", "turn:x", "u", "p"}));
+    EXPECT_EQ(readRecord(kFullJson),
+              (QueuePollConversationParams{"desktop", "wss://sig.example/ws", "tok-123", "stun:a:3478,stun:b:3478",
+                                           "turn:t:3478?transport=udp", "alice", "s3cret"}));
+}
+
+TEST(QueuePollConversationParamsRecord, EmptyAndUnicodeTextsAreKept) {
+    EXPECT_EQ(readRecord(compactJson("", "", "", "", "", "", "")), QueuePollConversationParams{});
+    EXPECT_EQ(readRecord(R"({"srcp":"\u00e9\"q","wse":"","tkn":"","stne":"","trne":"","trnu":"","trnp":""})").srcp,
+              "\xc3\xa9\"q");
+}
+
+// A member that is missing or not a string stops the read there: the members
+// before it keep what was read, the rest keep what they held.
+TEST(QueuePollConversationParamsRecord, ReadingStopsAtTheFirstBadMember) {
+    const std::vector<std::string> keys = {"srcp", "wse", "tkn", "stne", "trne", "trnu", "trnp"};
+    const std::vector<std::string> badValues = {"", "5", "null", "true", "[]", "{}"};
+    for (std::size_t bad = 0; bad < keys.size(); ++bad) {
+        for (const auto& badValue : badValues) {
+            std::string json = "{";
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (i == bad && badValue.empty()) continue;  // left out
+                if (json.size() > 1) json += ",";
+                json += "\"" + keys[i] + "\":" + (i == bad ? badValue : "\"v" + std::to_string(i) + "\"");
+            }
+            json += "}";
+            SCOPED_TRACE(json);
+
+            QueuePollConversationParams record{"o", "o", "o", "o", "o", "o", "o"};
+            meta::JsonTextReader reader(json);
+            try {
+                loadJson(reader.archive(), record);
+                ADD_FAILURE() << "no exception";
+            } catch (const StructCerealizationError& e) {
+                if (badValue.empty()) {
+                    EXPECT_EQ(e.what(), "JSON Parsing failed - provided NVP (" + keys[bad] + ") not found");
+                }
+            }
+            const std::string* fields[] = {&record.srcp, &record.wse,  &record.tkn, &record.stne,
+                                           &record.trne, &record.trnu, &record.trnp};
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                EXPECT_EQ(*fields[i], i < bad ? "v" + std::to_string(i) : "o") << keys[i];
+            }
+        }
+    }
+}
+
+TEST(QueuePollConversationParamsRecord, TokenAsNumberIsRefused) {
+    QueuePollConversationParams record;
+    meta::JsonTextReader reader(R"({"srcp":"c","wse":"w","tkn":5,"stne":"s","trne":"r","trnu":"u","trnp":"p"})");
+    EXPECT_THROW(loadJson(reader.archive(), record), StructCerealizationError);
+    EXPECT_EQ(record, (QueuePollConversationParams{"c", "w", "", "", "", "", ""}));
+}
 
 }  // namespace
 }  // namespace vadiz

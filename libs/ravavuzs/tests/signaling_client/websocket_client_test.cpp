@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "signaling_client_fixture.h"
 #include "test_support/connect_proxy.h"
+#include "vadiz/signaling/command_send_path.h"
 #include "vadiz/signaling/message.h"
 
 namespace vadiz::signaling::test {
@@ -68,7 +70,7 @@ TEST_F(WebSocketClientTest, ConnectsDirectlyAndHandsEveryMessageToTheDispatcher)
   EXPECT_EQ(m_messages->highestStamp(), 11);
 
   // The write path of the base is the client's too.
-  auto sent = m_client->sendAsync(R"({"command":"x","sequence":1})", "'x' command (seq: 1)");
+  auto sent = m_client->sendAsync(R"({"command":"x","sequence":1})", "'x' command (seq: 1)", std::nullopt);
   ASSERT_TRUE(waitUntil([&] { return sent.is_ready(); }));
   EXPECT_NO_THROW(sent.get());
   ASSERT_TRUE(server.waitForFrames(1));
@@ -83,6 +85,46 @@ TEST_F(WebSocketClientTest, ConnectsDirectlyAndHandsEveryMessageToTheDispatcher)
   EXPECT_TRUE(m_log.contains(spdlog::level::info, "Signaling WebSocket session down"));
   EXPECT_THAT(plannedDelays(), ::testing::IsEmpty());
   EXPECT_EQ(server.upgradeRequests().size(), 1u);
+}
+
+// The typed send path writes through the client: the command reaches the
+// server as one frame and the server's answer comes back to its callback.
+TEST_F(WebSocketClientTest, CommandsTravelThroughTheSendPathAndAreAnswered) {
+  auto& server = startServer();
+  server.setCommandHandler([&server](const auto& command) {
+    return std::vector<std::string>{server.responseFor(command, R"("hasMore":false,"totalCount":0)")};
+  });
+  m_client = makeClient(testConfig(m_pki.caCertificatePem()));
+  CommandSendPath sendPath(m_owner, *m_executor, *m_messages);
+  sendPath.setSignaling(m_client);
+
+  m_client->connect(std_utils::URL(server.url("/ws")), "WEB", 5);
+  ASSERT_TRUE(m_connections.waitForLast(kUp));
+
+  std::promise<bool> sent;
+  std::promise<std::int64_t> answered;
+  CommandCallbacks<GetWaitingHallCommand> callbacks;
+  callbacks.onSent = [&sent](bool written) { sent.set_value(written); };
+  callbacks.onResponse = [&answered](const GetWaitingHallResponse& response) {
+    answered.set_value(response.sequence.value_or(-1));
+  };
+  GetWaitingHallCommand command;
+  command.count = 20;
+  auto futures = sendPath.sendAsync(command, std::move(callbacks));
+
+  auto sentFuture = sent.get_future();
+  auto answeredFuture = answered.get_future();
+  ASSERT_EQ(sentFuture.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(sentFuture.get());
+  ASSERT_EQ(answeredFuture.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(answeredFuture.get(), 1);
+  ASSERT_EQ(server.commands().size(), 1u);
+  EXPECT_EQ(server.commands().front().name, "get-waiting-hall");
+  EXPECT_THAT(server.commands().front().text, HasSubstr(R"("count":20)"));
+
+  m_client->stopAsync();
+  ASSERT_TRUE(joinWithin(*m_client));
+  drainInternalQueue();
 }
 
 TEST_F(WebSocketClientTest, ConnectsThroughTheProxy) {

@@ -18,6 +18,9 @@ constexpr auto enumTexts(ScalabilityMode) {
                       meta::EnumText{ScalabilityMode::L1T3, "L1T3"}};
 }
 
+// The name the video adaptation code knows the same modes by.
+using VideoScalabilityMode = ScalabilityMode;
+
 enum class BundlePolicy : std::uint8_t { UNKNOWN = 0, BALANCED = 1, MAX_BUNDLE = 2, MAX_COMPAT = 3 };
 
 constexpr auto enumTexts(BundlePolicy) {

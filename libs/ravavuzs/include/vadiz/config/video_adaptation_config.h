@@ -31,6 +31,8 @@ struct VideoAdaptationConfig {
     friend bool operator==(const VideoAdaptationConfig&, const VideoAdaptationConfig&) = default;
 };
 
+using NetworkThresholds = VideoAdaptationConfig::NetworkThresholds;
+
 VADIZ_CONFIG_RECORD_JSON(VideoAdaptationConfig::NetworkThresholds);
 VADIZ_CONFIG_RECORD_CEREAL(VideoAdaptationConfig::NetworkThresholds);
 VADIZ_CONFIG_RECORD_JSON(VideoAdaptationConfig);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "vadiz/feature_roles.h"
+#include "vadiz/participant_roles.h"
 #include "vadiz/mute_states.h"
 #include "vadiz/participant_key.h"
 #include "vadiz/room_id.h"
@@ -37,8 +37,13 @@ struct FeatureSetChanged {
   bool asr = false;
 };
 
+// Which roles may use each feature; both flags false means no role
+// restriction is known for that feature.
 struct FeatureRolesChanged {
-  FeatureRoles roles;
+  ParticipantRoles addParticipant;
+  ParticipantRoles record;
+  ParticipantRoles movieShare;
+  ParticipantRoles asr;
 };
 
 struct OfflineASRStarted {

@@ -5,11 +5,14 @@
 // queue.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "vadiz/media_flags.h"
 #include "vadiz/mute_states.h"
 #include "vadiz/participant_key.h"
 #include "vadiz/participant_state.h"
@@ -22,9 +25,14 @@ struct ParticipantUpdated {
 };
 
 // Many participants changed at once; in the order the conversation state
-// visited them.
+// visited them (which the application must not rely on).
 struct ParticipantUpdateBatch {
-  std::vector<ParticipantUpdated> updates;
+  std::vector<ParticipantState> states;
+
+  void reserve(std::size_t count) { states.reserve(count); }
+  void append(ParticipantState state) { states.push_back(std::move(state)); }
+  bool empty() const { return states.empty(); }
+  std::size_t size() const { return states.size(); }
 };
 
 struct ReactionsReceived {
@@ -39,8 +47,8 @@ struct ReactionsReceived {
 };
 
 struct MediaAllowed {
-  // Audio, video, screen sharing, movie sharing, audio sharing.
-  std::array<bool, 5> media{};
+  // The media the local user may (or, when requested, is asked to) switch on.
+  MediaFlags media;
   ParticipantKeyCommon initiator;
   bool requested = false;
   bool byMuteAll = false;

@@ -41,58 +41,14 @@
 #include "vadiz/common/task_executor.h"
 #include "vadiz/common/task_thread.h"
 #include "vadiz/impl_base.h"
+#include "vadiz/signaling/command_callbacks.h"
+#include "vadiz/signaling/command_writer.h"
 #include "vadiz/signaling/commands.h"
 #include "vadiz/signaling/commands_responses.h"
 #include "vadiz/signaling/message_dispatcher.h"
 #include "vadiz/signaling/responses.h"
 
 namespace vadiz::signaling {
-
-// Writes one text frame and tells the outcome: the future is ready once the
-// frame has been written and fails when the write fails, times out or is
-// dropped. The signaling WebSocket client and the WebRTC session's data
-// channel sit behind it.
-class ICommandWriter {
-public:
-  virtual ~ICommandWriter() = default;
-  virtual boost::future<void> sendAsync(std::string text, std::string description,
-                                        std::optional<std::chrono::nanoseconds> timeout) = 0;
-};
-
-// The answer record a command waits for; a command without its own answer
-// class is answered by a plain Response.
-template <class Command>
-struct CommandResponse {
-  using type = Response;
-};
-template <>
-struct CommandResponse<GetWaitingHallCommand> {
-  using type = GetWaitingHallResponse;
-};
-template <>
-struct CommandResponse<GetParticipantListChunk> {
-  using type = GetParticipantListChunkResponse;
-};
-template <>
-struct CommandResponse<GetRoomsCommand> {
-  using type = GetRoomsResponse;
-};
-template <>
-struct CommandResponse<ChangeMediaSettingsCommand> {
-  using type = ChangeMediaSettingsResponse;
-};
-template <>
-struct CommandResponse<ChangeParticipantStateCommand> {
-  using type = ChangeParticipantStateResponse;
-};
-template <>
-struct CommandResponse<GetParticipants> {
-  using type = GetParticipantsResponse;
-};
-template <>
-struct CommandResponse<UpdateDisplayLayoutCommand> {
-  using type = UpdateDisplayLayoutResponse;
-};
 
 // Commands the media server takes on the WebRTC session's data channel.
 template <class Command>
@@ -103,16 +59,6 @@ template <>
 inline constexpr bool kTravelsOverTransport<RequestASRCommand> = true;
 template <>
 inline constexpr bool kTravelsOverTransport<RequestASRCommand2> = true;
-
-// What the sender of one command hears back; each may be empty.
-template <class Command, class = void>
-struct CommandCallbacks {
-  using ResponseType = typename CommandResponse<Command>::type;
-  // true once the frame is written; false when it could not be serialized or written.
-  std::function<void(bool)> onSent;
-  std::function<void(const ResponseType&)> onResponse;
-  std::function<void(const Error&)> onError;
-};
 
 struct CommandPromises {
   std::promise<bool> sent;

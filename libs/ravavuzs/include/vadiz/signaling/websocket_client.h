@@ -10,6 +10,7 @@
 #include "std_utils/url.h"
 #include "vadiz/events/call_event_dispatcher.h"
 #include "vadiz/network/websocket_client_base.h"
+#include "vadiz/signaling/command_writer.h"
 #include "vadiz/sdk_init_settings.h"
 
 namespace vadiz::signaling {
@@ -23,10 +24,11 @@ class MessageDispatcher;
 // Each session change is raised as events::SignalingConnection.
 //
 // Created by the SDK with std::make_shared and shared with the message
-// dispatcher (which writes commands through sendAsync). connect and stopAsync
+// dispatcher; the command send path writes commands through it as its
+// signaling writer. connect and stopAsync
 // run on the SDK's thread; the hooks and reconnect on the network thread's
 // client strand. The event and message dispatchers must outlive the client.
-class WebSocketClient : public WebSocketClientBase {
+class WebSocketClient : public WebSocketClientBase, public ICommandWriter {
 public:
   // The strings go into every connection URL; `proxyAddress`, `proxyPort`
   // and `config` go to the base unchanged.
@@ -47,6 +49,11 @@ public:
 
   // No more reconnection; closes the session with code 1000.
   void stopAsync() override;
+
+  // ICommandWriter: one text frame on the current session; `timeout` limits
+  // the write.
+  boost::future<void> sendAsync(std::string text, std::string description,
+                                std::optional<std::chrono::nanoseconds> timeout) override;
 
   // The "capabilities" mask: bits 0, 1, 3, 4, 5 always, plus the numbers of
   // the switches that are set.

@@ -1,0 +1,35 @@
+// Taking one participant out of the model, as a remove command, a hang-up or
+// a departure from the waiting hall asks.
+
+#include <spdlog/spdlog.h>
+
+#include "room_helpers.h"
+#include "vadiz/conversation_state.h"
+
+namespace vadiz {
+
+void ConversationState::removeParticipant(const ParticipantKeyInternal& key, signaling::HangupReason reason) {
+    const auto found = m_participants.find(key);
+    if (found == m_participants.end()) {
+        spdlog::error("Trying to remove a non-existing {}", key);
+        return;
+    }
+    if (key == m_selfKey) {
+        // The local record lives as long as the call; keeping a room
+        // assignment or stopping movies for it would leave the model torn.
+        spdlog::error("Trying to remove the local participant {}", key);
+        return;
+    }
+    const RoomId roomId = found->second.roomId;
+    if (rooms_detail::isSessionRoom(roomId)) {
+        spdlog::info("Keep disconnected participant with key {}, assigned to room {}", key, roomId);
+        m_offlineRoomAssignments[key] = roomId;
+    }
+    const std::vector<VideoStreamKeyInternal> movies = getMovieKeys(found->second);
+    eraseParticipant(found, reason);
+    for (const auto& movie : movies) {
+        removeMovie(movie);
+    }
+}
+
+}  // namespace vadiz

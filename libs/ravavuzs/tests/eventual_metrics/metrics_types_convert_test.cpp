@@ -1,0 +1,47 @@
+// Conversions used when reporting call metrics.
+
+#include "vadiz/eventual_metrics/metrics_types_convert.h"
+
+#include <gtest/gtest.h>
+
+#include "../metrics/metrics_test_support.h"
+#include "test_support/log_capture.h"
+
+namespace vadiz {
+namespace {
+
+using PcState = webrtc::PeerConnectionInterface::PeerConnectionState;
+
+TEST(MetricsTypesConvertTest, PeerConnectionStatesKeepTheirNumbers) {
+  const std::pair<PcState, VadizConnectionState> table[] = {
+      {PcState::kNew, VadizConnectionState::New},
+      {PcState::kConnecting, VadizConnectionState::Connecting},
+      {PcState::kConnected, VadizConnectionState::Connected},
+      {PcState::kDisconnected, VadizConnectionState::Disconnected},
+      {PcState::kFailed, VadizConnectionState::Failed},
+      {PcState::kClosed, VadizConnectionState::Closed},
+  };
+  for (const auto& [state, expected] : table) {
+    EXPECT_EQ(toVadizConnectionState(state), expected);
+    EXPECT_EQ(static_cast<int>(toVadizConnectionState(state)), static_cast<int>(state));
+  }
+}
+
+TEST(MetricsTypesConvertTest, AnUnknownPeerConnectionStateIsReportedAndCountsAsFailed) {
+  test_support::LogCapture log;
+  EXPECT_EQ(toVadizConnectionState(static_cast<PcState>(6)), VadizConnectionState::Failed);
+  EXPECT_EQ(toVadizConnectionState(static_cast<PcState>(-1)), VadizConnectionState::Failed);
+  EXPECT_EQ(metrics::test::assertionsIn(log).size(), 2u);
+  EXPECT_TRUE(metrics::test::hasAssertion(log, "false", "VADIZ_UNREACHABLE was reached", "toVadizConnectionState"));
+}
+
+TEST(MetricsTypesConvertTest, TopologyTravelsUnchanged) {
+  for (const auto topology : {signaling::Topology::UNKNOWN, signaling::Topology::DIRECT, signaling::Topology::SERVER}) {
+    const auto extra = toMetricsTopology(topology);
+    EXPECT_EQ(extra.topology, static_cast<std::uint8_t>(topology));
+    EXPECT_EQ(fromMetricsTopology(extra), topology);
+  }
+}
+
+}  // namespace
+}  // namespace vadiz
