@@ -12,36 +12,10 @@
 #include "../../tests/events/event_test_support.h"
 #include "vadiz/conversation_state.h"
 #include "vadiz/metrics/metrics_manager.h"
+#include "quiet_owner.h"
 
 namespace vadiz {
 namespace {
-
-// The model asks its owner nothing in these lists; every request is dropped.
-class QuietOwner : public ConversationState::Owner {
-public:
-    const std::uint8_t& getParticipantKeyMode() const override { return m_mode; }
-    void setMicrophoneEnabled(bool) override {}
-    void setCameraEnabled(bool) override {}
-    bool setFastScreencastEnabled(bool) override { return true; }
-    void setScreencastEnabled(bool) override {}
-    void requestWaitingHall(const signaling::GetWaitingHallCommand&,
-                            signaling::CommandCallbacks<signaling::GetWaitingHallCommand>) override {}
-    void requestParticipantListChunk(const signaling::GetParticipantListChunk&,
-                                     signaling::CommandCallbacks<signaling::GetParticipantListChunk>) override {}
-    void requestRooms(const signaling::GetRoomsCommand&,
-                      signaling::CommandCallbacks<signaling::GetRoomsCommand>) override {}
-    void requestChangeMediaSettings(const signaling::ChangeMediaSettingsCommand&,
-                                    signaling::CommandCallbacks<signaling::ChangeMediaSettingsCommand>) override {}
-    void requestChangeParticipantState(
-        const signaling::ChangeParticipantStateCommand&,
-        signaling::CommandCallbacks<signaling::ChangeParticipantStateCommand>) override {}
-    void requestParticipants(const signaling::GetParticipants&,
-                             signaling::CommandCallbacks<signaling::GetParticipants>) override {}
-    void eraseParticipant(const ParticipantKeyInternal&) override {}
-
-private:
-    std::uint8_t m_mode = 0;
-};
 
 struct DispatcherOwner : ImplBase {};
 
@@ -50,7 +24,7 @@ struct Call {
     std::shared_ptr<DispatcherOwner> implOwner = std::make_shared<DispatcherOwner>();
     EventDispatcher dispatcher{implOwner, *executor};
     metrics::Manager metrics;
-    QuietOwner owner;
+    bench::QuietOwner owner;
     ConversationState model{owner, dispatcher, metrics};
     std::vector<std::string> ids;
 
