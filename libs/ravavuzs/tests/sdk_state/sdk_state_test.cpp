@@ -75,7 +75,13 @@ protected:
         onInternal([&] { m_state->lockedInitSelf("conv", self(), 1, std::nullopt, false, false, false, false); });
     }
     ~SDKStateTest() override {
+        // Writes still pending break when the writers go; their continuations
+        // reach the dispatcher, so they must run before it is destroyed.
         m_state.reset();
+        m_sendPath.setSignaling(nullptr);
+        m_sendPath.setTransport(nullptr);
+        m_signalingWriter.reset();
+        m_transportWriter.reset();
         drain();
     }
 
