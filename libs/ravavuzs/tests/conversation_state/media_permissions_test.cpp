@@ -20,9 +20,25 @@ constexpr RoomId kRoom = 5;
 // One decision for the microphone of participant 10. `room` is the room's
 // own mute state (room kRoom exists in the model); `inRoom` puts the
 // participant inside it.
+enum class Roles { NONE, EMPTY, ADMIN, CREATOR };
+
+std::optional<std::vector<Role>> roleList(Roles roles) {
+    switch (roles) {
+        case Roles::NONE:
+            return std::nullopt;
+        case Roles::EMPTY:
+            return std::vector<Role>{};
+        case Roles::ADMIN:
+            return std::vector{Role::ADMIN};
+        case Roles::CREATOR:
+            return std::vector{Role::CREATOR};
+    }
+    return std::nullopt;
+}
+
 struct DecisionCase {
     const char* name;
-    std::optional<std::vector<Role>> roles;
+    Roles roles;
     bool restricted;
     std::optional<Mute> own;
     bool oneTime;
@@ -39,19 +55,19 @@ struct DecisionCase {
 
 constexpr bool T = true;
 constexpr bool F = false;
-const std::optional<std::vector<Role>> kNoRoles;
-const std::vector<Role> kAdmin{Role::ADMIN};
-const std::vector<Role> kCreator{Role::CREATOR};
-const std::vector<Role> kEmptyRoles{};
+constexpr Roles kNoRoles = Roles::NONE;
+constexpr Roles kAdmin = Roles::ADMIN;
+constexpr Roles kCreator = Roles::CREATOR;
+constexpr Roles kEmptyRoles = Roles::EMPTY;
 
-const char* const kConvAllowed = "Enabling microphone is allowed due to conversation mute state";
-const char* const kConvRefused = "Enabling microphone is NOT allowed due to conversation mute state";
-const char* const kOwnAllowed = "Enabling microphone is allowed due to participant mute state";
-const char* const kOwnRefused = "Enabling microphone is NOT allowed due to participant mute state";
-const char* const kRoleAllowed = "Enabling microphone is allowed due to participant role";
-const char* const kOneTime = "Enabling microphone is allowed due to one-time unmute permission";
+constexpr const char* kConvAllowed = "Enabling microphone is allowed due to conversation mute state";
+constexpr const char* kConvRefused = "Enabling microphone is NOT allowed due to conversation mute state";
+constexpr const char* kOwnAllowed = "Enabling microphone is allowed due to participant mute state";
+constexpr const char* kOwnRefused = "Enabling microphone is NOT allowed due to participant mute state";
+constexpr const char* kRoleAllowed = "Enabling microphone is allowed due to participant role";
+constexpr const char* kOneTime = "Enabling microphone is allowed due to one-time unmute permission";
 
-const DecisionCase kDecisions[] = {
+constexpr DecisionCase kDecisions[] = {
     // name                     roles      restr own               once conv                  room                  inRoom oneT role soft  exp  line
     {"nothing muted",            kNoRoles,  F, std::nullopt,       F, std::nullopt,         std::nullopt,         F, T, T, T, T, kConvAllowed},
     {"soft conversation mute",   kNoRoles,  F, std::nullopt,       F, Mute::MUTE,           std::nullopt,         F, T, T, T, T, kConvAllowed},
@@ -80,7 +96,7 @@ class MediaDecisionTest : public MediaFixture, public ::testing::WithParamInterf
 TEST_P(MediaDecisionTest, DecidesAndLogsOneLine) {
     const auto& c = GetParam();
     initSelf();
-    auto& remote = addRemote(10, c.roles);
+    auto& remote = addRemote(10, roleList(c.roles));
     remote.participant.restricted = c.restricted ? std::optional<bool>(true) : std::nullopt;
     if (c.own) remote.participant.muteStates = muted(MediaType::AUDIO, *c.own);
     if (c.oneTime) remote.participant.unmuteOptions = std::vector{MediaType::VIDEO, MediaType::AUDIO};

@@ -221,9 +221,11 @@ TEST_F(SelfMediaTest, ResyncInARoomBlamesTheRoomRule) {
 }
 
 // The re-check after the server described the local participant again.
+enum class Roles { NONE, ADMIN, CREATOR };
+
 struct AdjustCase {
     const char* name;
-    std::optional<std::vector<Role>> roles;
+    Roles roles;
     std::optional<Mute> conversation;
     bool allowSoftMute;
     std::optional<bool> serverAudio;
@@ -236,7 +238,9 @@ class AdjustMediaSettingsTest : public MediaFixture, public ::testing::WithParam
 TEST_P(AdjustMediaSettingsTest, SwitchesOffWhatIsNoLongerAllowed) {
     const auto& c = GetParam();
     initSelf(user(1), c.microphone, false);
-    model.getSelfData().participant.roles = c.roles;
+    if (c.roles != Roles::NONE) {
+        model.getSelfData().participant.roles = std::vector{c.roles == Roles::ADMIN ? Role::ADMIN : Role::CREATOR};
+    }
     if (c.conversation) model.setConversationMuteStates(muted(MediaType::AUDIO, *c.conversation), false);
     events.clear();
     log.clear();
@@ -252,19 +256,16 @@ TEST_P(AdjustMediaSettingsTest, SwitchesOffWhatIsNoLongerAllowed) {
     EXPECT_EQ(log.count("Adjusting media settings"), 1u);
 }
 
-const std::vector<Role> kAdmin{Role::ADMIN};
-const std::vector<Role> kCreator{Role::CREATOR};
-
 INSTANTIATE_TEST_SUITE_P(
     Table, AdjustMediaSettingsTest,
-    ::testing::Values(AdjustCase{"strict_soft_mute", std::nullopt, Mute::MUTE, false, std::nullopt, true, true},
-                      AdjustCase{"server_reports_on", std::nullopt, Mute::MUTE, false, true, true, false},
-                      AdjustCase{"server_reports_off", std::nullopt, Mute::MUTE_PERMANENT, true, false, true, true},
-                      AdjustCase{"soft_mute_allowed", std::nullopt, Mute::MUTE, true, std::nullopt, true, false},
-                      AdjustCase{"already_off", std::nullopt, Mute::MUTE_PERMANENT, false, std::nullopt, false, false},
-                      AdjustCase{"admin_keeps", kAdmin, Mute::MUTE_PERMANENT, false, std::nullopt, true, false},
-                      AdjustCase{"creator_keeps", kCreator, Mute::MUTE, false, false, true, false},
-                      AdjustCase{"nothing_muted", std::nullopt, std::nullopt, false, false, true, false}),
+    ::testing::Values(AdjustCase{"strict_soft_mute", Roles::NONE, Mute::MUTE, false, std::nullopt, true, true},
+                      AdjustCase{"server_reports_on", Roles::NONE, Mute::MUTE, false, true, true, false},
+                      AdjustCase{"server_reports_off", Roles::NONE, Mute::MUTE_PERMANENT, true, false, true, true},
+                      AdjustCase{"soft_mute_allowed", Roles::NONE, Mute::MUTE, true, std::nullopt, true, false},
+                      AdjustCase{"already_off", Roles::NONE, Mute::MUTE_PERMANENT, false, std::nullopt, false, false},
+                      AdjustCase{"admin_keeps", Roles::ADMIN, Mute::MUTE_PERMANENT, false, std::nullopt, true, false},
+                      AdjustCase{"creator_keeps", Roles::CREATOR, Mute::MUTE, false, false, true, false},
+                      AdjustCase{"nothing_muted", Roles::NONE, std::nullopt, false, false, true, false}),
     [](const ::testing::TestParamInfo<AdjustCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelfMediaTest, AdjustmentInARoomTheModelForgotUsesTheConversationRule) {
