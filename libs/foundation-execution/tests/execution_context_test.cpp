@@ -1,7 +1,7 @@
 #include "foundation/execution/execution_context_manager.h"
 
-#include "log_capture.h"
-#include "test_sync.h"
+#include "test_support/log_capture.h"
+#include "test_support/test_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 namespace foundation::execution {
 namespace {
 
-using test::Event;
-using test::LogCapture;
-using test::Rendezvous;
+using test_support::Event;
+using test_support::LogCapture;
+using test_support::Rendezvous;
 using Manager = ExecutionContextManager<DefaultExecutionContextFactory>;
 
 // Runs `count` handlers on `executor` that all have to be running at once to
@@ -124,7 +124,7 @@ TEST(ExecutionContextManager, FurtherContextsAreRegisteredButNotStarted) {
 }
 
 TEST(ExecutionContextManager, StartingAStartedPoolReportsAndGivesAFreshPoolOfTheSameSize) {
-  LogCapture log;
+  LogCapture log{spdlog::level::trace};
   auto manager = std::make_shared<Manager>(2);
   const auto pool = manager->createThreadPoolExecutionContext(2);
   pool->start();
@@ -139,7 +139,7 @@ TEST(ExecutionContextManager, StartingAStartedPoolReportsAndGivesAFreshPoolOfThe
 }
 
 TEST(ExecutionContextManager, StartingAStartedSingleThreadReportsAndKeepsTheThread) {
-  LogCapture log;
+  LogCapture log{spdlog::level::trace};
   auto manager = std::make_shared<Manager>(2);
   const auto single = manager->createSingleThreadExecutionContext();
   single->start();
@@ -151,7 +151,7 @@ TEST(ExecutionContextManager, StartingAStartedSingleThreadReportsAndKeepsTheThre
 }
 
 TEST(ExecutionContextManager, StrandsOfAContextThatIsNotStartedAreRefused) {
-  LogCapture log;
+  LogCapture log{spdlog::level::trace};
   auto manager = std::make_shared<Manager>(2);
   EXPECT_EQ(manager->createThreadPoolExecutionContext(2)->createStrand(), nullptr);
   EXPECT_EQ(manager->createSingleThreadExecutionContext()->createStrand(), nullptr);
@@ -172,7 +172,7 @@ TEST(ExecutionContextManager, DestructionAbandonsQueuedHandlersAndJoinsTheThread
   // next one is still queued when the manager goes.
   boost::asio::post(executor, [&, executor] {
     blocking.set();
-    sawStop = test::eventually([&] { return executor.context().stopped(); });
+    sawStop = test_support::eventually([&] { return executor.context().stopped(); });
   });
   boost::asio::post(executor, [&] { queuedRan = true; });
   ASSERT_TRUE(blocking.wait());

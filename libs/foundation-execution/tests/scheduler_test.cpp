@@ -4,8 +4,8 @@
 
 #include <boost/asio/any_io_executor.hpp>
 
-#include "log_capture.h"
-#include "test_sync.h"
+#include "test_support/log_capture.h"
+#include "test_support/test_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 namespace foundation::execution {
 namespace {
 
-using test::Event;
-using test::LogCapture;
-using test::Rendezvous;
+using test_support::Event;
+using test_support::LogCapture;
+using test_support::Rendezvous;
 using Manager = ExecutionContextManager<DefaultExecutionContextFactory>;
 using PoolContext = boost_impl::ThreadPoolExecutionContext;
 using PoolScheduler = Scheduler<PoolContext::StrandBackend>;
@@ -116,14 +116,14 @@ TEST_F(SchedulerTest, DispatchFromOutsideTheStrandQueuesTheTask) {
   scheduler->dispatch(scheduler->makeTask([&] { ran = true; }));
   EXPECT_FALSE(ran);  // the strand is busy, so it can only have been queued
   release.set();
-  EXPECT_TRUE(test::eventually([&] { return ran.load(); }));
+  EXPECT_TRUE(test_support::eventually([&] { return ran.load(); }));
 }
 
 TEST_F(SchedulerTest, ATaskOfAnotherSchedulerIsReportedAndNeverRuns) {
   const auto owner = makeScheduler();
   const auto other = makeScheduler();
   for (const std::string function : {"post", "dispatch"}) {
-    LogCapture log;
+    LogCapture log{spdlog::level::trace};
     std::atomic<bool> ran{false};
     auto task = owner->makeTask([&] { ran = true; });
     if (function == "post") {
@@ -145,7 +145,7 @@ TEST_F(SchedulerTest, ATaskOfAnotherSchedulerIsReportedAndNeverRuns) {
 }
 
 TEST_F(SchedulerTest, ATaskWhoseStrandIsGoneIsDroppedWithoutAReport) {
-  LogCapture log;
+  LogCapture log{spdlog::level::trace};
   auto scheduler = makeScheduler();
   std::atomic<bool> ran{false};
   auto destroyed = std::make_shared<int>(0);
@@ -192,7 +192,7 @@ TEST_F(SchedulerTest, TasksMadeDirectlyOnABackEndRunThereWithoutAnId) {
 }
 
 TEST_F(SchedulerTest, WhatATaskThrowsIsDroppedAndTheStrandGoesOn) {
-  LogCapture log;
+  LogCapture log{spdlog::level::trace};
   const auto scheduler = makeScheduler();
   Event next;
   scheduler->post(scheduler->makeTask([] { throw std::runtime_error("boom"); }));

@@ -36,10 +36,11 @@ private:
 
 }  // namespace
 
-LogCapture::LogCapture(spdlog::level::level_enum level) : m_state(std::make_shared<State>()) {
+LogCapture::LogCapture(spdlog::level::level_enum level, Echo echo) : m_state(std::make_shared<State>()) {
     auto previous = spdlog::default_logger();
     m_previousLogger = previous;
-    std::vector<spdlog::sink_ptr> sinks(previous->sinks().begin(), previous->sinks().end());
+    std::vector<spdlog::sink_ptr> sinks;
+    if (echo == Echo::On) sinks.assign(previous->sinks().begin(), previous->sinks().end());
     sinks.push_back(std::make_shared<CaptureSink>(m_state));
     auto logger = std::make_shared<spdlog::logger>("capture", sinks.begin(), sinks.end());
     logger->set_level(level);
@@ -59,6 +60,35 @@ std::vector<std::string> LogCapture::texts() const {
     std::vector<std::string> result;
     for (const auto& line : lines()) result.push_back(line.text);
     return result;
+}
+
+std::vector<std::string> LogCapture::texts(spdlog::level::level_enum level) const {
+    std::vector<std::string> result;
+    for (const auto& line : lines()) {
+        if (line.level == level) result.push_back(line.text);
+    }
+    return result;
+}
+
+std::vector<std::string> LogCapture::taggedLines() const {
+    std::vector<std::string> result;
+    for (const auto& line : lines()) {
+        const auto level = spdlog::level::to_string_view(line.level);
+        result.push_back(std::string(level.data(), level.size()) + ": " + line.text);
+    }
+    return result;
+}
+
+std::string LogCapture::joined() const {
+    std::string all;
+    for (const auto& line : taggedLines()) all += line + "\n";
+    return all;
+}
+
+std::size_t LogCapture::countContaining(const std::string& part) const {
+    const std::lock_guard lock(m_state->mutex);
+    return static_cast<std::size_t>(std::count_if(m_state->lines.begin(), m_state->lines.end(),
+                                                  [&](const Line& line) { return line.text.find(part) != std::string::npos; }));
 }
 
 bool LogCapture::contains(const std::string& text) const {

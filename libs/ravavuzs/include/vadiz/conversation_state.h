@@ -697,11 +697,19 @@ private:
     std::unordered_map<RoomId, signaling::RecordStarted> m_pendingRoomRecordStarts;
 
     // @@members
+    // model:
+    // A participant record in the wire's default form for `key`: the four
+    // main media flags present and off, both bitrates present and 0, the
+    // device left out when it is 0.
+    static signaling::Participant makeDefaultParticipant(const ParticipantKeyInternal& key);
     // snapshot:
     void reportTopologyChanged();
     // Re-checks the local media after the snapshot put us into a room.
     void reevaluateSelfMediaInRoom();
     // rooms:
+    // The room effects of one handler, emitted in the fixed order.
+    void notifyRoomEffects(const RoomIdSet& updated, const RoomIdSet& activated, const ParticipantKeySet& changed,
+                           const RoomIdSet& deactivated, const RoomIdSet& deleted, const RoomIdSet& timedOut);
     // Answers of "get-rooms" and "get-participant-list-chunk" (for `roomId`).
     void applyRoomsResponse(const signaling::GetRoomsResponse& response);
     void applyRoomParticipantsChunk(RoomId roomId, const signaling::GetParticipantListChunkResponse& response);
@@ -723,6 +731,12 @@ private:
     // Replaces the speaking (or stalled) set with the given participants.
     void applySpeakingSet(const std::vector<ParticipantKeyInternal>& speaking);
     void applyStalledSet(const std::vector<ParticipantKeyInternal>& stalled);
+    // Makes `stalled` the stalled set; whoever leaves it gets its status
+    // back from its network quality.
+    void replaceStalledSet(std::unordered_set<ParticipantKeyInternal> stalled);
+    // Good (2) or bad (1) as a participant's network quality reads: a score
+    // above the threshold, or direct samples, which count as good.
+    std::uint8_t networkStatusOf(const ParticipantRecord::NetworkQuality& quality) const;
     // The room a record or speech recognition starts in; a room the model
     // does not know is created, activated and announced.
     RoomContext& roomForSlot(RoomId roomId, std::string_view autocreatedLine);

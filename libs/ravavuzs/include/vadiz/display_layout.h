@@ -3,8 +3,8 @@
 // Tells the media server which remote video streams we want, at which size,
 // priority and fit, through "update-display-layout" commands. The call screen
 // states everything it shows at once; we merge duplicate requests, cap the
-// number of streams, remember what the server was last told and send only the
-// differences. The last decoded size of every remote stream decides which of
+// number of streams, remember the request accepted last and send only the
+// differences from it. The last decoded size of every remote stream decides which of
 // two requests for one stream asks for the larger picture.
 //
 // Owned by the SDK state, created and destroyed with it. Lives on the call
@@ -53,7 +53,7 @@ public:
     void onVideoStreamSizeChanged(const VideoStreamKeyInternal& key, const math::geometry::Size& size);
 
     // Pixels the stream covers when scaled into the layout: 0 for an empty
-    // stream size or an unknown fit (both reported).
+    // stream size (reported); a fit outside the enumeration stops the process.
     static std::int64_t getScaleFactor(const math::geometry::Size& streamSize, const VideoLayout& layout);
 
 private:
@@ -61,12 +61,14 @@ private:
 
     Layouts merge(const std::vector<Entry>& layouts) const;
     bool isSelfStream(const VideoStreamKeyInternal& key) const;
-    // What to tell the server about `next`; an entry too close to what it was
-    // told before to be resent is set back to that.
-    signaling::UpdateDisplayLayoutCommand makeDifference(Layouts& next) const;
+    // What to tell the server about `next`, measured against the request
+    // accepted last: a tile resized in small steps is never resent.
+    signaling::UpdateDisplayLayoutCommand makeDifference(const Layouts& next) const;
     void send(signaling::UpdateDisplayLayoutCommand command) const;
 
     ParticipantKeyInternal m_selfParticipantKey;
+    // The request accepted last; once sending is allowed, the differences
+    // from it are what the server has been told.
     Layouts m_layouts;
     std::unordered_map<VideoStreamKeyInternal, math::geometry::Size> m_streamSizes;
     SendUpdateDisplayLayoutCommand m_sendUpdateDisplayLayoutCommand;

@@ -136,21 +136,25 @@ void ConversationState::applyStalledSet(const std::vector<ParticipantKeyInternal
         setNetworkStatus(it->second, ParticipantRecord::STALLED);
         current.insert(key);
     }
+    replaceStalledSet(std::move(current));
+}
+
+void ConversationState::replaceStalledSet(std::unordered_set<ParticipantKeyInternal> stalled) {
     for (const auto& key : m_stalledParticipants) {
-        if (current.contains(key)) {
+        if (stalled.contains(key)) {
             continue;
         }
         const auto it = m_participants.find(key);
-        if (it == m_participants.end()) {
-            continue;
+        if (it != m_participants.end()) {
+            setNetworkStatus(it->second, networkStatusOf(it->second.networkQuality));
         }
-        std::uint8_t status = ParticipantRecord::GOOD;
-        if (const auto* score = std::get_if<std::int32_t>(&it->second.networkQuality)) {
-            status = m_networkStatusThresholds.goodScore < *score ? ParticipantRecord::GOOD : ParticipantRecord::BAD;
-        }
-        setNetworkStatus(it->second, status);
     }
-    m_stalledParticipants = std::move(current);
+    m_stalledParticipants = std::move(stalled);
+}
+
+std::uint8_t ConversationState::networkStatusOf(const ParticipantRecord::NetworkQuality& quality) const {
+    const auto* score = std::get_if<std::int32_t>(&quality);
+    return !score || m_networkStatusThresholds.goodScore < *score ? ParticipantRecord::GOOD : ParticipantRecord::BAD;
 }
 
 namespace {

@@ -79,6 +79,15 @@ void ConversationState::update(const signaling::MuteParticipant& message) {
         }
     }
 
+    // Re-checks the local switches against the new mute data, then tells the
+    // server and the transport.
+    const auto reapplySelfMedia = [&] {
+        adjustMediaFlags(isUnmute, mediaOptions);
+        refreshSelfMediaSettings();
+        publishSelfMediaState(true);
+        applyMediaFlagsToTransport();
+    };
+
     // Tells the local user which media it may (or is asked to) switch on
     // again; only for an unmute that concerns it where it is now.
     const auto announceAllowed = [&] {
@@ -127,10 +136,7 @@ void ConversationState::update(const signaling::MuteParticipant& message) {
                 // A mute aimed at a room the local user is not in waits in
                 // the room override until the user enters it.
                 if (room == getCurrentRoomId(m_selfKey)) {
-                    adjustMediaFlags(isUnmute, mediaOptions);
-                    refreshSelfMediaSettings();
-                    publishSelfMediaState(true);
-                    applyMediaFlagsToTransport();
+                    reapplySelfMedia();
                     if (!isUnmute && !isRestricted(record)) {
                         const auto& stored =
                             room != kMainRoomId ? record.roomOverrides[room].muteStates : record.participant.muteStates;
@@ -171,10 +177,7 @@ void ConversationState::update(const signaling::MuteParticipant& message) {
             if (room != getCurrentRoomId(m_selfKey)) {
                 continue;
             }
-            adjustMediaFlags(isUnmute, mediaOptions);
-            refreshSelfMediaSettings();
-            publishSelfMediaState(true);
-            applyMediaFlagsToTransport();
+            reapplySelfMedia();
             if (!isUnmute && !isRestricted(record)) {
                 emitMediaDisabled(pickMuteStates(written, message.mediaOptions), initiator, true, message.roomId);
             }

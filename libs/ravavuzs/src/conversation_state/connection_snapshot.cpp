@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "room_helpers.h"
 #include "vadiz/conversation_state.h"
 #include "vadiz/eventual_metrics/metrics_types_convert.h"
 #include "vadiz/metrics/metrics_manager.h"
@@ -29,18 +30,6 @@ std::int64_t wallClockUs() {
         .count();
 }
 
-bool hasAdminRole(const signaling::Participant& participant) {
-    if (!participant.roles) {
-        return false;
-    }
-    for (const auto role : *participant.roles) {
-        if (role == signaling::ParticipantRole::CREATOR || role == signaling::ParticipantRole::ADMIN) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The movie keys a participant's share infos name; entries whose initiator
 // or source cannot form a key are left for the movie handling to report.
 void collectMovieKeys(const signaling::Participant& participant, std::unordered_set<VideoStreamKeyInternal>& seen) {
@@ -48,19 +37,9 @@ void collectMovieKeys(const signaling::Participant& participant, std::unordered_
         return;
     }
     for (const auto& info : *participant.movieShareInfos) {
-        const auto initiator = parseParticipantKeyInternal(info.initiatorId);
-        if (!initiator) {
-            continue;
+        if (const auto key = rooms_detail::movieKeyOf(info)) {
+            seen.insert(*key);
         }
-        VideoSourceType source = VideoSourceType::UNKNOWN;
-        if (info.source == signaling::MovieSource::MOVIE) {
-            source = VideoSourceType::MOVIE;
-        } else if (info.source == signaling::MovieSource::STREAM) {
-            source = VideoSourceType::STREAM;
-        } else {
-            continue;
-        }
-        seen.insert(VideoStreamKeyInternal(source, *initiator, MovieKeyInternal{info.movieId}));
     }
 }
 
@@ -144,7 +123,7 @@ void ConversationState::updateConversation(const T& message, std::unordered_set<
             // Listed in the main conversation: no longer inside a room; an
             // administrator also loses the assignment.
             existing->second.inRoom = false;
-            if (hasAdminRole(*participant)) {
+            if (rooms_detail::isAdmin(*participant)) {
                 existing->second.roomId = kMainRoomId;
             }
         }
@@ -227,8 +206,8 @@ void ConversationState::update(const signaling::Connection& message) {
         updateChatRoom(*message.chatRoom, context);
     }
 
-    const auto self = m_participants.find(m_selfKey);
-    if (!m_isConnected && self != m_participants.end() &&
+    if (const auto self = m_participants.find(m_selfKey);
+        !m_isConnected && self != m_participants.end() &&
         self->second.participant.state == signaling::ParticipantCallState::ACCEPTED) {
         notifyCallConnected();
     }
@@ -236,6 +215,8 @@ void ConversationState::update(const signaling::Connection& message) {
     if (message.rooms) {
         applyRooms(message.rooms->rooms, message.stamp, changed, context);
         const auto roomId = message.rooms->roomId;
+        // Looked up only now: the room pass may have changed the table.
+        const auto self = m_participants.find(m_selfKey);
         if (roomId && *roomId != kMainRoomId && self != m_participants.end()) {
             self->second.roomId = *roomId;
             self->second.inRoom = true;

@@ -71,12 +71,8 @@ void ConversationState::initSelf(std::string conversationId, const ParticipantKe
 
     ParticipantRecord record;
     record.conversation = this;
+    record.participant = makeDefaultParticipant(selfKey);
     auto& participant = record.participant;
-    participant.id = selfKey.id;
-    participant.idType = static_cast<signaling::ParticipantType>(selfKey.type);
-    if (selfKey.deviceIdx != 0) {
-        participant.deviceIdx = selfKey.deviceIdx;
-    }
     participant.externalId = externalId;
     participant.peerId = signaling::PeerId{peerId, std::nullopt};
     auto& media = participant.mediaSettings;
@@ -91,6 +87,25 @@ void ConversationState::initSelf(std::string conversationId, const ParticipantKe
 
     spdlog::info("Initial multimedia state: microphone={}, camera={}, screencast={}, fast screencast={}, animoji={}",
                  microphone, camera, screencast, fastScreencast, animoji);
+}
+
+signaling::Participant ConversationState::makeDefaultParticipant(const ParticipantKeyInternal& key) {
+    signaling::Participant participant;
+    participant.id = key.id;
+    participant.idType = static_cast<signaling::ParticipantType>(key.type);
+    if (key.deviceIdx != 0) {
+        participant.deviceIdx = key.deviceIdx;
+    }
+    // The wire record leaves every setting out; a record the model makes up
+    // itself states these, so commands built from it carry them.
+    auto& media = participant.mediaSettings;
+    media.isAudioEnabled = false;
+    media.isVideoEnabled = false;
+    media.isScreenSharingEnabled = false;
+    media.isFastScreenSharingEnabled = false;
+    media.audioBitrateBps = 0;
+    media.videoBitrateBps = 0;
+    return participant;
 }
 
 const ParticipantRecord& ConversationState::getSelfData() const {
@@ -265,11 +280,7 @@ void ConversationState::toParticipantState(const ParticipantRecord& record, Part
         state.roles.reset();
     }
 
-    if (const auto* score = std::get_if<std::int32_t>(&record.networkQuality)) {
-        state.networkGood = *score > m_networkStatusThresholds.goodScore;
-    } else {
-        state.networkGood = true;
-    }
+    state.networkGood = networkStatusOf(record.networkQuality) == ParticipantRecord::GOOD;
     state.restricted = participant.restricted.value_or(false);
 
     const auto fillUnmuteOptions = [&state](const std::vector<signaling::MediaType>& types) {

@@ -2,6 +2,9 @@
 // whether a participant may switch a medium on.
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <type_traits>
 
 #include <spdlog/spdlog.h>
@@ -23,9 +26,9 @@ bool holds(const List& list, const Value& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// The index of a medium among the five per-media entries, or -1 after the
-// report an unusable value deserves.
-int mediaSlot(MediaType type) {
+// The index of a medium among the five per-media entries, none for UNKNOWN
+// (each accessor reports that itself, so the report names the accessor).
+std::optional<std::size_t> mediaSlot(MediaType type) {
     switch (type) {
         case MediaType::AUDIO:
             return 0;
@@ -38,11 +41,41 @@ int mediaSlot(MediaType type) {
         case MediaType::AUDIO_SHARING:
             return 4;
         case MediaType::UNKNOWN:
-            VADIZ_ASSERT_MSG(false, kUnknownMediaType);
-            return -1;
+            return std::nullopt;
     }
     VADIZ_UNREACHABLE();
-    return -1;
+}
+
+// The per-media members of a record, in MediaType order.
+template <class Object, class Value>
+using MediaMembers = std::array<Value Object::*, 5>;
+
+constexpr MediaMembers<ConversationState::MediaFlags, bool> kSwitches{
+    &ConversationState::MediaFlags::microphone, &ConversationState::MediaFlags::camera,
+    &ConversationState::MediaFlags::screencast, &ConversationState::MediaFlags::movieSharing,
+    &ConversationState::MediaFlags::audioSharing};
+constexpr MediaMembers<vadiz::MediaFlags, bool> kPublicFlags{&vadiz::MediaFlags::audio, &vadiz::MediaFlags::video,
+                                                             &vadiz::MediaFlags::screenSharing,
+                                                             &vadiz::MediaFlags::movieSharing,
+                                                             &vadiz::MediaFlags::audioSharing};
+constexpr MediaMembers<signaling::MuteStates, std::optional<ConversationMuteState>> kMuteEntries{
+    &signaling::MuteStates::AUDIO, &signaling::MuteStates::VIDEO, &signaling::MuteStates::SCREEN_SHARING,
+    &signaling::MuteStates::MOVIE_SHARING, &signaling::MuteStates::AUDIO_SHARING};
+
+// The member of `object` for `type`, or null for UNKNOWN.
+template <class Object, class Members>
+auto* memberFor(Object& object, const Members& members, MediaType type) {
+    using Pointer = decltype(&(object.*members[0]));
+    const auto slot = mediaSlot(type);
+    return slot ? &(object.*members[*slot]) : Pointer{};
+}
+
+// What an UNKNOWN medium yields: a flag nobody reads, cleared on every use and
+// per thread, so models on different queues never share a write.
+bool& scratchFlag() {
+    thread_local bool scratch = false;
+    scratch = false;
+    return scratch;
 }
 
 // Where the one-time permissions and the own mute states of a participant
@@ -138,6 +171,25 @@ bool decideMedia(Record& record, const signaling::MuteStates& scope, const Conve
     return false;
 }
 
+// The field of a feature event (FeatureSetChanged, FeatureRolesChanged) that
+// stands for `feature`; none for a feature this client does not know.
+template <class Event>
+auto* featureField(Event& event, signaling::Feature feature) {
+    using Field = decltype(&event.asr);
+    switch (feature) {
+        case signaling::Feature::ADD_PARTICIPANT:
+            return &event.addParticipant;
+        case signaling::Feature::RECORD:
+            return &event.record;
+        case signaling::Feature::MOVIE_SHARE:
+            return &event.movieShare;
+        case signaling::Feature::ASR:
+            return &event.asr;
+        default:
+            return Field{};
+    }
+}
+
 ParticipantRoles rolesOf(const std::vector<ParticipantRole>& roles) {
     ParticipantRoles result;
     result.admin = holds(roles, ParticipantRole::ADMIN);
@@ -150,87 +202,45 @@ ParticipantRoles rolesOf(const std::vector<ParticipantRole>& roles) {
 std::string_view toDescription(signaling::MediaType type) { return ConversationState::mediaName(type); }
 
 bool& ConversationState::getMediaFlag(MediaFlags& flags, signaling::MediaType type) {
-    switch (mediaSlot(type)) {
-        case 0:
-            return flags.microphone;
-        case 1:
-            return flags.camera;
-        case 2:
-            return flags.screencast;
-        case 3:
-            return flags.movieSharing;
-        case 4:
-            return flags.audioSharing;
-        default:
-            break;
+    if (auto* flag = memberFor(flags, kSwitches, type)) {
+        return *flag;
     }
-    // Per thread, so models on different queues never share a write.
-    thread_local bool scratch = false;
-    scratch = false;
-    return scratch;
+    VADIZ_ASSERT_MSG(false, kUnknownMediaType);
+    return scratchFlag();
 }
 
 bool& ConversationState::getMediaFlag(vadiz::MediaFlags& flags, signaling::MediaType type) {
-    switch (mediaSlot(type)) {
-        case 0:
-            return flags.audio;
-        case 1:
-            return flags.video;
-        case 2:
-            return flags.screenSharing;
-        case 3:
-            return flags.movieSharing;
-        case 4:
-            return flags.audioSharing;
-        default:
-            break;
+    if (auto* flag = memberFor(flags, kPublicFlags, type)) {
+        return *flag;
     }
-    thread_local bool scratch = false;
-    scratch = false;
-    return scratch;
+    VADIZ_ASSERT_MSG(false, kUnknownMediaType);
+    return scratchFlag();
 }
 
 bool ConversationState::getMediaFlag(const vadiz::MediaFlags& flags, signaling::MediaType type) {
-    auto copy = flags;
-    return getMediaFlag(copy, type);
+    if (const auto* flag = memberFor(flags, kPublicFlags, type)) {
+        return *flag;
+    }
+    VADIZ_ASSERT_MSG(false, kUnknownMediaType);
+    return false;
 }
 
 const std::optional<signaling::ConversationMuteState>& ConversationState::getMuteState(
     const signaling::MuteStates& states, signaling::MediaType type) {
-    switch (mediaSlot(type)) {
-        case 0:
-            return states.AUDIO;
-        case 1:
-            return states.VIDEO;
-        case 2:
-            return states.SCREEN_SHARING;
-        case 3:
-            return states.MOVIE_SHARING;
-        case 4:
-            return states.AUDIO_SHARING;
-        default:
-            break;
+    if (const auto* entry = memberFor(states, kMuteEntries, type)) {
+        return *entry;
     }
+    VADIZ_ASSERT_MSG(false, kUnknownMediaType);
     static const std::optional<signaling::ConversationMuteState> none;
     return none;
 }
 
 std::optional<signaling::ConversationMuteState>& ConversationState::getMuteState(signaling::MuteStates& states,
                                                                                 signaling::MediaType type) {
-    switch (mediaSlot(type)) {
-        case 0:
-            return states.AUDIO;
-        case 1:
-            return states.VIDEO;
-        case 2:
-            return states.SCREEN_SHARING;
-        case 3:
-            return states.MOVIE_SHARING;
-        case 4:
-            return states.AUDIO_SHARING;
-        default:
-            break;
+    if (auto* entry = memberFor(states, kMuteEntries, type)) {
+        return *entry;
     }
+    VADIZ_ASSERT_MSG(false, kUnknownMediaType);
     thread_local std::optional<signaling::ConversationMuteState> scratch;
     scratch.reset();
     return scratch;
@@ -274,26 +284,13 @@ void ConversationState::setFeatureSet(std::vector<signaling::Feature> features) 
 }
 
 std::shared_ptr<events::FeatureSetChanged> ConversationState::makeFeatureSetEvent() const {
-    using signaling::Feature;
     auto event = std::make_shared<events::FeatureSetChanged>();
     event->conversationId = m_conversationId;
     for (const auto feature : m_featureSet) {
-        switch (feature) {
-            case Feature::ADD_PARTICIPANT:
-                event->addParticipant = true;
-                break;
-            case Feature::RECORD:
-                event->record = true;
-                break;
-            case Feature::MOVIE_SHARE:
-                event->movieShare = true;
-                break;
-            case Feature::ASR:
-                event->asr = true;
-                break;
-            default:
-                spdlog::warn("On feature-set-changed: unknown feature");
-                break;
+        if (auto* field = featureField(*event, feature)) {
+            *field = true;
+        } else {
+            spdlog::warn("On feature-set-changed: unknown feature");
         }
     }
     return event;
@@ -316,25 +313,12 @@ void ConversationState::setFeaturesPerRole(const FeaturesPerRole& table, bool fo
 }
 
 std::shared_ptr<events::FeatureRolesChanged> ConversationState::makeFeatureRolesEvent() const {
-    using signaling::Feature;
     auto event = std::make_shared<events::FeatureRolesChanged>();
     for (const auto& [feature, roles] : m_featuresPerRole) {
-        switch (feature) {
-            case Feature::ADD_PARTICIPANT:
-                event->addParticipant = rolesOf(roles);
-                break;
-            case Feature::RECORD:
-                event->record = rolesOf(roles);
-                break;
-            case Feature::MOVIE_SHARE:
-                event->movieShare = rolesOf(roles);
-                break;
-            case Feature::ASR:
-                event->asr = rolesOf(roles);
-                break;
-            default:
-                spdlog::warn("On features-per-role-changed permissions change: unknown feature");
-                break;
+        if (auto* field = featureField(*event, feature)) {
+            *field = rolesOf(roles);
+        } else {
+            spdlog::warn("On features-per-role-changed permissions change: unknown feature");
         }
     }
     return event;

@@ -4,6 +4,9 @@
 // under the SDK state's exclusive lock.
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -71,23 +74,36 @@ std::shared_ptr<events::MovieStateUpdated> makeMovieStateEvent(const MovieRecord
 
 std::string movieText(std::int64_t movieId) { return toDescription(MovieKeyInternal{movieId}); }
 
+// The sharing participant a share notification names and the kind of its
+// share; none after the line that says why.
+std::optional<std::pair<ParticipantRecord*, VideoSourceType>> findShare(ConversationState& model,
+                                                                        std::string_view initiatorId,
+                                                                        signaling::MovieSource source,
+                                                                        std::string_view description) {
+    const auto participant = model.findParticipant(initiatorId, description);
+    if (participant == model.getParticipantMap().end()) {
+        return std::nullopt;
+    }
+    const auto kind = movieKind(source);
+    if (!kind) {
+        spdlog::error("Received {} with unknown MovieShareSource", description);
+        return std::nullopt;
+    }
+    return std::pair{&participant->second, *kind};
+}
+
 }  // namespace
 
 void ConversationState::update(const signaling::MovieShareStarted& message) {
     const std::string description = fmt::format("'{}' notification", signaling::MovieShareStarted::kWireName);
     const auto& info = message.movieShareInfo;
-    const auto participant = findParticipant(info.initiatorId, description);
-    if (participant == m_participants.end()) {
+    const auto share = findShare(*this, info.initiatorId, info.source, description);
+    if (!share) {
         return;
     }
-    ParticipantRecord* record = &participant->second;
-    const auto kind = movieKind(info.source);
-    if (!kind) {
-        spdlog::error("Received {} with unknown MovieShareSource", description);
-        return;
-    }
+    const auto [record, kind] = *share;
     const ParticipantKeyInternal owner = participantKeyOf(record->participant);
-    addMovie(VideoStreamKeyInternal(*kind, owner, MovieKeyInternal{info.movieId}), info.externalMovieId, info,
+    addMovie(VideoStreamKeyInternal(kind, owner, MovieKeyInternal{info.movieId}), info.externalMovieId, info,
              message.roomId);
 
     auto& infos = record->participant.movieShareInfos;
@@ -106,16 +122,11 @@ void ConversationState::update(const signaling::MovieShareStarted& message) {
 
 void ConversationState::update(const signaling::MovieShareStopped& message) {
     const std::string description = fmt::format("'{}' notification", signaling::MovieShareStopped::kWireName);
-    const auto participant = findParticipant(message.initiatorId, description);
-    if (participant == m_participants.end()) {
+    const auto share = findShare(*this, message.initiatorId, message.source, description);
+    if (!share) {
         return;
     }
-    ParticipantRecord* record = &participant->second;
-    const auto kind = movieKind(message.source);
-    if (!kind) {
-        spdlog::error("Received {} with unknown MovieShareSource", description);
-        return;
-    }
+    const auto [record, kind] = *share;
     auto& infos = record->participant.movieShareInfos;
     bool removed = false;
     if (infos) {
@@ -132,7 +143,7 @@ void ConversationState::update(const signaling::MovieShareStopped& message) {
     } else {
         spdlog::error("Received {} for non-existing {}", description, movieText(message.movieId));
     }
-    removeMovie(VideoStreamKeyInternal(*kind, participantKeyOf(record->participant), MovieKeyInternal{message.movieId}));
+    removeMovie(VideoStreamKeyInternal(kind, participantKeyOf(record->participant), MovieKeyInternal{message.movieId}));
 }
 
 void ConversationState::update(const transport::MovieUpdateNotification& message) {

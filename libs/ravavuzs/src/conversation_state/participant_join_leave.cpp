@@ -21,14 +21,9 @@ void ConversationState::addParticipantPlaceholder(const ParticipantKeyInternal& 
     }
     ParticipantRecord record;
     record.conversation = this;
-    auto& participant = record.participant;
-    participant.id = key.id;
-    participant.idType = static_cast<signaling::ParticipantType>(key.type);
-    if (key.deviceIdx != 0) {
-        participant.deviceIdx = key.deviceIdx;
-    }
-    participant.externalId = externalId;
-    participant.state = state;
+    record.participant = makeDefaultParticipant(key);
+    record.participant.externalId = externalId;
+    record.participant.state = state;
     const auto stored = insertOrUpdate(key, std::move(externalId), std::move(record)).first;
     m_eventDispatcher.dispatch(makeParticipantUpdatedEvent(stored->second));
 }

@@ -14,18 +14,13 @@ void ConversationState::removeParticipant(const ParticipantKeyInternal& key, sig
         spdlog::error("Trying to remove a non-existing {}", key);
         return;
     }
-    if (key == m_selfKey) {
-        // The local record lives as long as the call; keeping a room
-        // assignment or stopping movies for it would leave the model torn.
-        spdlog::error("Trying to remove the local participant {}", key);
-        return;
-    }
     const RoomId roomId = found->second.roomId;
     if (rooms_detail::isSessionRoom(roomId)) {
         spdlog::info("Keep disconnected participant with key {}, assigned to room {}", key, roomId);
         m_offlineRoomAssignments[key] = roomId;
     }
     const std::vector<VideoStreamKeyInternal> movies = getMovieKeys(found->second);
+    // The local participant is refused (and reported) by the erase itself.
     eraseParticipant(found, reason);
     for (const auto& movie : movies) {
         removeMovie(movie);

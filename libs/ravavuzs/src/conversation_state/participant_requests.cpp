@@ -72,16 +72,6 @@ void ConversationState::refreshSelfParticipantState() {
     setParticipantStateFlags(self->second.participant);
 }
 
-void ConversationState::writeMediaFlags(signaling::Participant& participant) const {
-    auto& media = participant.mediaSettings;
-    media.isAudioEnabled = m_mediaFlags.microphone;
-    media.isVideoEnabled = m_mediaFlags.camera;
-    media.isScreenSharingEnabled = m_mediaFlags.screencast;
-    media.isFastScreenSharingEnabled = m_mediaFlags.fastScreencast;
-    media.isAudioSharingEnabled = m_mediaFlags.audioSharing;
-    media.isAnimojiEnabled = m_mediaFlags.animoji;
-    setParticipantStateFlags(participant);
-}
 
 void ConversationState::applyMicrophoneToTransport() {
     if (m_mediaFlags.microphone != m_appliedMediaFlags.microphone) {

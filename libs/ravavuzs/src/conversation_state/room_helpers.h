@@ -14,6 +14,7 @@
 #include "vadiz/room_id.h"
 #include "vadiz/signaling/message.h"
 #include "vadiz/signaling/records.h"
+#include "vadiz/stream_key.h"
 
 namespace vadiz::rooms_detail {
 
@@ -75,6 +76,24 @@ inline std::int64_t saturatingMul(std::int64_t a, std::int64_t b) {
 // parse (the membership lists log empty keys themselves).
 inline ParticipantKeyInternal keyOfToken(const std::string& token) {
     return parseParticipantKeyInternal(token).value_or(ParticipantKeyInternal{});
+}
+
+// The stream key of a shared movie; none when the initiator does not parse
+// or the source is neither a movie nor a stream.
+inline std::optional<VideoStreamKeyInternal> movieKeyOf(const signaling::MovieShareInfo& info) {
+    const auto initiator = parseParticipantKeyInternal(info.initiatorId);
+    if (!initiator) {
+        return std::nullopt;
+    }
+    switch (info.source) {
+        case signaling::MovieSource::MOVIE:
+            return VideoStreamKeyInternal(VideoSourceType::MOVIE, *initiator, MovieKeyInternal{info.movieId});
+        case signaling::MovieSource::STREAM:
+            return VideoStreamKeyInternal(VideoSourceType::STREAM, *initiator, MovieKeyInternal{info.movieId});
+        case signaling::MovieSource::UNKNOWN:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vadiz::rooms_detail

@@ -134,19 +134,12 @@ void ConversationState::applyRoomMembers(RoomId roomId, const std::vector<signal
             continue;
         }
         for (const auto& info : *participant.movieShareInfos) {
-            const auto owner = parseParticipantKeyInternal(info.initiatorId);
-            VideoSourceType kind = VideoSourceType::UNKNOWN;
-            if (info.source == signaling::MovieSource::MOVIE) {
-                kind = VideoSourceType::MOVIE;
-            } else if (info.source == signaling::MovieSource::STREAM) {
-                kind = VideoSourceType::STREAM;
-            }
-            if (!owner || kind == VideoSourceType::UNKNOWN) {
+            const auto movieKey = rooms_detail::movieKeyOf(info);
+            if (!movieKey) {
                 spdlog::error("Failed to get movie key from MovieShareInfo");
                 continue;
             }
-            const VideoStreamKeyInternal movieKey(kind, *owner, MovieKeyInternal{info.movieId});
-            const auto movie = m_movies.find(movieKey);
+            const auto movie = m_movies.find(*movieKey);
             if (movie != m_movies.end() && movie->second.roomId == roomId) {
                 const auto& stored = movie->second;
                 const bool same = stored.movieId == info.movieId && stored.externalMovieId == info.externalMovieId &&
@@ -154,7 +147,7 @@ void ConversationState::applyRoomMembers(RoomId roomId, const std::vector<signal
                                   stored.source == info.source && stored.duration == info.duration &&
                                   stored.thumbnails == info.thumbnails;
                 if (same) {
-                    spdlog::debug("Movie {} exists", movieKey);
+                    spdlog::debug("Movie {} exists", *movieKey);
                     continue;
                 }
             }

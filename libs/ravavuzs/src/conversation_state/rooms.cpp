@@ -229,12 +229,8 @@ void ConversationState::update(const signaling::RoomsUpdated& notification) {
         }
     }
 
-    notifyRoomsUpdated(updatedRooms);
-    notifyRoomsActivated(activatedRooms);
-    notifyParticipantsUpdated(changedParticipants);
-    notifyRoomsDeactivated(deactivatedRooms);
-    notifyRoomsDeleted(deletedRooms);
-    notifyRoomsTimedout(timedOutRooms);
+    notifyRoomEffects(updatedRooms, activatedRooms, changedParticipants, deactivatedRooms, deletedRooms,
+                      timedOutRooms);
 }
 
 void ConversationState::update(const signaling::RoomUpdated& notification) {
@@ -282,11 +278,7 @@ void ConversationState::update(const signaling::RoomUpdated& notification) {
         }
     }
 
-    notifyRoomsUpdated(updatedRooms);
-    notifyRoomsActivated(activatedRooms);
-    notifyParticipantsUpdated(changedParticipants);
-    notifyRoomsDeactivated(deactivatedRooms);
-    notifyRoomsTimedout(timedOutRooms);
+    notifyRoomEffects(updatedRooms, activatedRooms, changedParticipants, deactivatedRooms, {}, timedOutRooms);
 }
 
 void ConversationState::getRooms() {
@@ -343,6 +335,17 @@ void ConversationState::getRoomParticipants(long long roomId) {
         applyRoomParticipantsChunk(roomId, response);
     };
     m_owner.requestParticipantListChunk(command, std::move(callbacks));
+}
+
+void ConversationState::notifyRoomEffects(const RoomIdSet& updated, const RoomIdSet& activated,
+                                          const ParticipantKeySet& changed, const RoomIdSet& deactivated,
+                                          const RoomIdSet& deleted, const RoomIdSet& timedOut) {
+    notifyRoomsUpdated(updated);
+    notifyRoomsActivated(activated);
+    notifyParticipantsUpdated(changed);
+    notifyRoomsDeactivated(deactivated);
+    notifyRoomsDeleted(deleted);
+    notifyRoomsTimedout(timedOut);
 }
 
 void ConversationState::notifyRoomsUpdated(const RoomIdSet& roomIds) {

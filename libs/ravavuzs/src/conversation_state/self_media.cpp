@@ -44,6 +44,23 @@ bool serverReportsOn(const signaling::MediaSettings& media, MediaType type) {
     }
 }
 
+// Switches off each wanted medium that `allowed` refuses and returns the
+// media it switched off. Every medium is asked, in order, so each decision
+// writes its line.
+template <class Allowed>
+vadiz::MediaFlags switchOffRefused(ConversationState::MediaFlags& wanted, Allowed allowed) {
+    vadiz::MediaFlags disabled;
+    for (const auto type : kAllMedia) {
+        const bool permitted = allowed(type);
+        bool& flag = ConversationState::getMediaFlag(wanted, type);
+        if (flag && !permitted) {
+            flag = false;
+            ConversationState::getMediaFlag(disabled, type) = true;
+        }
+    }
+    return disabled;
+}
+
 }  // namespace
 
 void ConversationState::refreshSelfMediaSettings() {
@@ -52,6 +69,11 @@ void ConversationState::refreshSelfMediaSettings() {
         return;
     }
     writeSwitches(self->second.participant.mediaSettings, m_mediaFlags);
+}
+
+void ConversationState::writeMediaFlags(signaling::Participant& participant) const {
+    writeSwitches(participant.mediaSettings, m_mediaFlags);
+    setParticipantStateFlags(participant);
 }
 
 void ConversationState::applyMediaFlagsToTransport() {
@@ -74,42 +96,29 @@ void ConversationState::publishSelfMediaState(bool emitUpdate) {
         return;
     }
     // The server hears what the transport really sends, not what the user
-    // wants.
-    const auto& stored = record.participant.mediaSettings;
+    // wants; the rest as the record has it.
     signaling::ChangeMediaSettingsCommand command;
     auto& media = command.mediaSettings;
+    media = record.participant.mediaSettings;
     media.isAudioEnabled = m_appliedMediaFlags.microphone;
     media.isVideoEnabled = m_appliedMediaFlags.camera;
     media.isScreenSharingEnabled = m_appliedMediaFlags.screencast;
     media.isFastScreenSharingEnabled = m_appliedMediaFlags.fastScreencast;
-    media.isDataEnabled = stored.isDataEnabled;
-    media.isAudioSharingEnabled = stored.isAudioSharingEnabled;
-    media.isAnimojiEnabled = stored.isAnimojiEnabled;
-    media.audioBitrateBps = stored.audioBitrateBps;
-    media.videoBitrateBps = stored.videoBitrateBps;
     m_owner.requestChangeMediaSettings(command, {});
 }
 
 vadiz::MediaFlags ConversationState::adjustMediaFlags(bool ignoreList, const std::vector<signaling::MediaType>& list) {
     spdlog::info("Adjusting media settings");
-    vadiz::MediaFlags disabled;
     const auto self = m_participants.find(m_selfKey);
     if (!VADIZ_ASSERT_MSG(self != m_participants.end(), "the local participant must exist")) {
-        return disabled;
+        return {};
     }
     const auto& record = self->second;
     const auto& scope = muteStatesFor(getCurrentRoomId(m_selfKey));
-    for (const auto type : kAllMedia) {
+    return switchOffRefused(m_mediaFlags, [&](MediaType type) {
         const bool strict = !ignoreList && std::find(list.begin(), list.end(), type) != list.end();
-        const bool allowed =
-            isMediaAllowed(record, scope, m_featuresPerRole, type, false, !strict, !strict, true);
-        bool& flag = getMediaFlag(m_mediaFlags, type);
-        if (flag && !allowed) {
-            flag = false;
-            getMediaFlag(disabled, type) = true;
-        }
-    }
-    return disabled;
+        return isMediaAllowed(record, scope, m_featuresPerRole, type, false, !strict, !strict, true);
+    });
 }
 
 std::shared_ptr<events::MediaDisabled> ConversationState::disableSelfMedia(const vadiz::MediaFlags& disabled) const {
@@ -203,23 +212,14 @@ void ConversationState::onMicrophoneStateChanged(bool enabled) {
 void ConversationState::onCameraStateChanged(bool enabled) {
     m_appliedMediaFlags.camera = enabled;
     publishSelfMediaState(true);
-    if (enabled != m_mediaFlags.camera) {
-        m_owner.setCameraEnabled(m_mediaFlags.camera);
-    }
+    applyCameraToTransport();
 }
 
 void ConversationState::onScreencastStateChanged(bool enabled, bool fast) {
     m_appliedMediaFlags.screencast = enabled;
     m_appliedMediaFlags.fastScreencast = fast;
     publishSelfMediaState(true);
-    if (enabled == m_mediaFlags.screencast && fast == m_mediaFlags.fastScreencast) {
-        return;
-    }
-    if (m_mediaFlags.fastScreencast) {
-        m_owner.setFastScreencastEnabled(m_mediaFlags.screencast);
-    } else {
-        m_owner.setScreencastEnabled(m_mediaFlags.screencast);
-    }
+    applyScreencastToTransport();
 }
 
 void ConversationState::setHandState(bool raised) {
@@ -248,27 +248,17 @@ void ConversationState::setRealtimeASREnabled(bool enabled) {
 
 vadiz::MediaFlags ConversationState::adjustMediaSettings(bool allowSoftMute, const signaling::MediaSettings* settings) {
     spdlog::info("Adjusting media settings");
-    vadiz::MediaFlags disabled;
     const auto self = m_participants.find(m_selfKey);
     if (!VADIZ_ASSERT_MSG(self != m_participants.end(), "the local participant must exist")) {
-        return disabled;
+        return {};
     }
     const auto& record = self->second;
-    for (const auto type : kAllMedia) {
-        bool& flag = getMediaFlag(m_mediaFlags, type);
-        const bool wasOn = flag;
-        const auto& scope = muteStatesFor(record.inRoom ? record.roomId : kMainRoomId);
-        bool allowed = isMediaAllowed(record, scope, m_featuresPerRole, type, false, true, allowSoftMute, true);
+    const auto& scope = muteStatesFor(record.inRoom ? record.roomId : kMainRoomId);
+    return switchOffRefused(m_mediaFlags, [&](MediaType type) {
         // What the server already reports as sent stays on.
-        if (!allowed && settings) {
-            allowed = serverReportsOn(*settings, type);
-        }
-        flag = wasOn && allowed;
-        if (wasOn && !flag) {
-            getMediaFlag(disabled, type) = true;
-        }
-    }
-    return disabled;
+        return isMediaAllowed(record, scope, m_featuresPerRole, type, false, true, allowSoftMute, true) ||
+               (settings && serverReportsOn(*settings, type));
+    });
 }
 
 }  // namespace vadiz

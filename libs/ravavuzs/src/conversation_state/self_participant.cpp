@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "room_helpers.h"
 #include "vadiz/common/assert.h"
 #include "vadiz/conversation_state.h"
 
@@ -38,21 +39,8 @@ ConversationState::SelfUpdate ConversationState::updateSelfParticipant(const sig
     if (self == m_participants.end()) {
         return result;
     }
-    auto& stored = self->second.participant;
-    auto& media = stored.mediaSettings;
-    media.isAudioEnabled = m_mediaFlags.microphone;
-    media.isVideoEnabled = m_mediaFlags.camera;
-    media.isScreenSharingEnabled = m_mediaFlags.screencast;
-    media.isFastScreenSharingEnabled = m_mediaFlags.fastScreencast;
-    media.isAudioSharingEnabled = m_mediaFlags.audioSharing;
-    media.isAnimojiEnabled = m_mediaFlags.animoji;
-    auto& state = stored.participantState.emplace(stored.participantState.value_or(signaling::ParticipantStateRecord{}));
-    if (m_handState) {
-        state.state["hand"] = *m_handState ? "1" : "0";
-    }
-    if (m_drawAttentionState) {
-        state.state["drat"] = *m_drawAttentionState ? "1" : "0";
-    }
+    // The local switches win over what the server last heard of them.
+    writeMediaFlags(self->second.participant);
     result.event = makeParticipantUpdatedEvent(self->second);
     return result;
 }
@@ -64,25 +52,12 @@ void ConversationState::completeSelfUpdate(SelfUpdate update) {
     publishSelfMediaState(false);
     publishSelfState(false);
 
-    if (m_mediaFlags.microphone != m_appliedMediaFlags.microphone) {
-        m_owner.setMicrophoneEnabled(m_mediaFlags.microphone);
-    }
-    if (m_mediaFlags.camera != m_appliedMediaFlags.camera) {
-        m_owner.setCameraEnabled(m_mediaFlags.camera);
-    }
-    if (m_mediaFlags.screencast != m_appliedMediaFlags.screencast ||
-        m_mediaFlags.fastScreencast != m_appliedMediaFlags.fastScreencast) {
-        if (m_mediaFlags.fastScreencast) {
-            m_owner.setFastScreencastEnabled(m_mediaFlags.screencast);
-        } else {
-            m_owner.setScreencastEnabled(m_mediaFlags.screencast);
-        }
-    }
+    applyMicrophoneToTransport();
+    applyCameraToTransport();
+    applyScreencastToTransport();
 
-    const auto& disabled = update.disabled;
-    if (disabled.audio || disabled.video || disabled.screenSharing || disabled.movieSharing ||
-        disabled.audioSharing) {
-        m_eventDispatcher.dispatch(disableSelfMedia(disabled));
+    if (update.disabled.any()) {
+        m_eventDispatcher.dispatch(disableSelfMedia(update.disabled));
     }
 }
 
@@ -121,14 +96,14 @@ void ConversationState::updateSelfNetworkStatus() {
     std::uint8_t status = ParticipantRecord::GOOD;
     if (!m_signalingConnected || (server && !server->connected)) {
         status = ParticipantRecord::STALLED;
-    } else if (const auto* score = std::get_if<std::int32_t>(&self->second.networkQuality)) {
-        status = m_networkStatusThresholds.goodScore < *score ? ParticipantRecord::GOOD : ParticipantRecord::BAD;
-    } else {
-        const auto& samples = std::get<ParticipantRecord::DirectSamples>(self->second.networkQuality);
-        const bool rttFine = m_networkStatusThresholds.stalledRttMs >= std::max(samples.localRtt, samples.remoteRtt);
+    } else if (const auto* samples = std::get_if<ParticipantRecord::DirectSamples>(&self->second.networkQuality)) {
+        // Our own direct link is judged by its samples, a peer's is not.
+        const bool rttFine = m_networkStatusThresholds.stalledRttMs >= std::max(samples->localRtt, samples->remoteRtt);
         const bool lossFine =
-            m_networkStatusThresholds.stalledLoss >= std::max(samples.localLoss, samples.remoteLoss);
+            m_networkStatusThresholds.stalledLoss >= std::max(samples->localLoss, samples->remoteLoss);
         status = rttFine && lossFine ? ParticipantRecord::GOOD : ParticipantRecord::BAD;
+    } else {
+        status = networkStatusOf(self->second.networkQuality);
     }
     // Before the connection snapshot the local status is left alone.
     if (!m_isConnected) {
@@ -165,35 +140,25 @@ void ConversationState::markReconnectingPeers(const events::DirectTransportRecon
             reconnecting.insert(peer);
         }
     }
-    for (const auto& key : m_stalledParticipants) {
-        if (reconnecting.count(key) != 0) {
-            continue;
-        }
-        const auto it = m_participants.find(key);
-        if (it == m_participants.end()) {
-            continue;
-        }
-        std::uint8_t status = ParticipantRecord::GOOD;
-        if (const auto* score = std::get_if<std::int32_t>(&it->second.networkQuality)) {
-            status = m_networkStatusThresholds.goodScore < *score ? ParticipantRecord::GOOD : ParticipantRecord::BAD;
-        }
-        setNetworkStatus(it->second, status);
-    }
-    m_stalledParticipants = std::move(reconnecting);
+    replaceStalledSet(std::move(reconnecting));
 }
 
 std::int64_t ConversationState::getRecordDuration() const {
     if (!m_recordClockOffsetNs || !m_recordInfo) {
         return 0;
     }
-    return (steadyNowNs() - *m_recordClockOffsetNs - m_recordInfo->recordStartTime * 1'000'000) / 1'000'000;
+    // The start and the offset come from the server: out-of-range values
+    // saturate rather than overflow.
+    const std::int64_t serverNowNs = rooms_detail::saturatingSub(steadyNowNs(), *m_recordClockOffsetNs);
+    const std::int64_t startNs = rooms_detail::saturatingMul(m_recordInfo->recordStartTime, 1'000'000);
+    return rooms_detail::saturatingSub(serverNowNs, startNs) / 1'000'000;
 }
 
 std::optional<std::int64_t> ConversationState::getServerTime() const {
     if (!m_recordClockOffsetNs) {
         return std::nullopt;
     }
-    return steadyNowNs() - *m_recordClockOffsetNs;
+    return rooms_detail::saturatingSub(steadyNowNs(), *m_recordClockOffsetNs);
 }
 
 }  // namespace vadiz

@@ -42,11 +42,9 @@ void ConversationState::updateWaitingParticipants(const std::vector<signaling::W
 
         ParticipantRecord record;
         record.conversation = this;
-        auto& participant = record.participant;
-        participant.id = key.id;
-        participant.idType = static_cast<signaling::ParticipantType>(key.type);
-        participant.externalId = entry.externalId;
-        participant.restricted = true;
+        record.participant = makeDefaultParticipant(key);
+        record.participant.externalId = entry.externalId;
+        record.participant.restricted = true;
         const auto stored = insertOrUpdate(key, entry.externalId, std::move(record)).first;
         batch->append(toParticipantState(stored->second));
     }

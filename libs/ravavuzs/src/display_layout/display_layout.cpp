@@ -74,10 +74,7 @@ std::int64_t DisplayLayout::getScaleFactor(const math::geometry::Size& streamSiz
             scale = std::min(scaleX, scaleY);
             break;
         default:
-            // The fit comes from the application; a bad one loses every
-            // comparison instead of taking the process down.
             VADIZ_UNREACHABLE();
-            return 0;
     }
     const std::int32_t width = truncateToInt32(std::ceil(streamSize.width * scale));
     const std::int32_t height = truncateToInt32(std::ceil(streamSize.height * scale));
@@ -118,14 +115,14 @@ bool DisplayLayout::isSelfStream(const VideoStreamKeyInternal& key) const {
     return key.participantKey == m_selfParticipantKey && !key.movieKey;
 }
 
-signaling::UpdateDisplayLayoutCommand DisplayLayout::makeDifference(Layouts& next) const {
+signaling::UpdateDisplayLayoutCommand DisplayLayout::makeDifference(const Layouts& next) const {
     signaling::UpdateDisplayLayoutCommand command;
     for (const auto& [key, layout] : m_layouts) {
         if (!next.contains(key)) {
             command.layouts[toStreamToken(key)] = kStopStream;
         }
     }
-    for (auto& [key, layout] : next) {
+    for (const auto& [key, layout] : next) {
         if (key.source == VideoSourceType::UNKNOWN || (layout.width == 0 && layout.height == 0) ||
             isSelfStream(key)) {
             continue;
@@ -133,9 +130,6 @@ signaling::UpdateDisplayLayoutCommand DisplayLayout::makeDifference(Layouts& nex
         const auto previous = m_layouts.find(key);
         if (previous != m_layouts.end() && previous->second.fit == layout.fit &&
             previous->second.priority == layout.priority && !sizeChangedNoticeably(previous->second, layout)) {
-            // Keep measuring from what the server was told, or a tile resized
-            // in small steps would never be resent.
-            layout = previous->second;
             continue;
         }
         command.layouts[toStreamToken(key)] = toString(layout);

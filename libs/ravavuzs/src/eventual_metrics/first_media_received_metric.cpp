@@ -83,9 +83,7 @@ FirstMediaType getP2PCallTypeFromDirection(std::optional<CallDirection> directio
     case CallDirection::join:
       return FirstMediaType::direct_join;
   }
-  // A direction this build does not know is counted as the default one.
   VADIZ_UNREACHABLE();
-  return FirstMediaType::direct_outgoing;
 }
 
 struct Choice {

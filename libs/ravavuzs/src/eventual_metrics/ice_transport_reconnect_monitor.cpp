@@ -17,11 +17,12 @@ constexpr int kDisconnected = 2;
 
 }  // namespace
 
-IceTransportReconnectMonitor::Suspension::Suspension(IceTransportReconnectMonitor& monitor)
-    : m_monitor(monitor), m_wasEnabled(std::exchange(monitor.m_enabled, false)) {}
+IceTransportReconnectMonitor::Suspension::Suspension(IceTransportReconnectMonitor& monitor) : m_monitor(monitor) {
+  m_monitor.m_enabled = false;
+}
 
 IceTransportReconnectMonitor::Suspension::~Suspension() {
-  m_monitor.m_enabled = m_wasEnabled;
+  m_monitor.m_enabled = true;
 }
 
 IceTransportReconnectMonitor::IceTransportReconnectMonitor(EventDispatcher& eventDispatcher)

@@ -114,8 +114,6 @@ void collectScreencastFrameTimes(const ScreencastFrameTimes& previous, Screencas
   for (const auto& [value, entry] : previous) {
     if (restarted.contains(value)) continue;
     const std::size_t carried = std::min(entry.times.size(), kMaxCarriedOverFrameTimes);
-    // A share that shows nothing has no history to keep alive.
-    if (carried == 0 && !current.contains(value)) continue;
     auto& target = current[value];
     target.times.insert(target.times.begin(), entry.times.end() - static_cast<std::ptrdiff_t>(carried),
                         entry.times.end());

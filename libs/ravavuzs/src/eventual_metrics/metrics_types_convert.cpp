@@ -20,10 +20,7 @@ VadizConnectionState toVadizConnectionState(webrtc::PeerConnectionInterface::Pee
     case State::kClosed:
       return VadizConnectionState::Closed;
   }
-  // A state this build does not know: the connection is not usable as far as
-  // the metrics can tell.
   VADIZ_UNREACHABLE();
-  return VadizConnectionState::Failed;
 }
 
 metrics::TopologyExtraData toMetricsTopology(signaling::Topology topology) {

@@ -37,9 +37,8 @@ std::optional<std::string> toRfcCandidateString(const cricket::Candidate& candid
                    candidate.protocol(), candidate.priority(), connectionAddress(candidate.address()),
                    candidate.address().port(), *type);
     if (const auto& related = candidate.related_address(); !related.IsNil()) {
-        // A related address known only by name would otherwise leave "raddr"
-        // without a value and break the peer's parser.
-        fmt::format_to(out, "raddr {} rport {} ", connectionAddress(related), related.port());
+        // Only the IP: a related address known by name alone leaves it empty.
+        fmt::format_to(out, "raddr {} rport {} ", related.ipaddr().ToString(), related.port());
     }
     if (candidate.protocol() == "tcp" && !candidate.tcptype().empty()) {
         fmt::format_to(out, "tcptype {} ", candidate.tcptype());

@@ -5,7 +5,7 @@
 #include "vadiz/tasks/task_queue.h"
 
 #include "log_capture.h"
-#include "test_sync.h"
+#include "test_support/test_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 using common::TaskExecutor;
 using common::TaskThread;
-using test::Event;
+using test_support::Event;
 using test::LogCapture;
 
 bool isWorking(webrtc::TaskQueueBase* queue) {
@@ -76,11 +76,11 @@ TEST(CommonExecutor, LifeFromStartUpToShutdown) {
   std::atomic<bool> externalStoppedFirst{false};
   executor.post(TaskThread::EXTERNAL, [&] {
     externalRunning.set();
-    test::eventually([&] { return !isWorking(executor.getExternalQueue()); });
+    test_support::eventually([&] { return !isWorking(executor.getExternalQueue()); });
   });
   executor.post(TaskThread::INTERNAL, [&] {
     internalRunning.set();
-    test::eventually([&] { return !isWorking(executor.getInternalQueue()); });
+    test_support::eventually([&] { return !isWorking(executor.getInternalQueue()); });
     externalStoppedFirst = !isWorking(executor.getExternalQueue());
   });
   std::atomic<int> queuedRan{0};

@@ -3,7 +3,7 @@
 #include "std_utils/trace_tag.h"
 
 #include "log_capture.h"
-#include "test_sync.h"
+#include "test_support/test_sync.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using vadiz::test::Event;
+using test_support::Event;
 using vadiz::test::LogCapture;
 
 struct Owner {};

@@ -4,7 +4,7 @@
 #include "vadiz/tasks/task_queue_factory.h"
 
 #include "log_capture.h"
-#include "test_sync.h"
+#include "test_support/test_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace vadiz::common {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Event;
+using test_support::Event;
 using test::LogCapture;
 
 // A task whose destruction is visible: tells whether it ran and whether it
@@ -213,7 +213,7 @@ TEST_F(TaskExecutorTest, PostsToOneQueueRunInOrderOnThatQueue) {
 }
 
 TEST_F(TaskExecutorTest, TheInternalAndExternalQueuesRunConcurrently) {
-  test::Rendezvous meeting(2);
+  test_support::Rendezvous meeting(2);
   std::atomic<int> met{0};
   std::atomic<int> left{2};
   Event done;

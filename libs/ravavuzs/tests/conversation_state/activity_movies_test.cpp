@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "activity_fixture.h"
 
 namespace vadiz {
@@ -108,6 +112,51 @@ TEST_F(ActivityMoviesTest, StoppingAShareTheParticipantDoesNotListStillRemovesTh
     EXPECT_TRUE(model.getMovies().empty());
 }
 
+TEST_F(ActivityMoviesTest, RefusedShareNotificationsChangeNothing) {
+    signaling::MovieShareStarted running;
+    running.movieShareInfo = shareInfo(77, "u2");
+    model.update(running);
+    events.clear();
+
+    const auto stop = [](std::string initiator, signaling::MovieSource source) {
+        signaling::MovieShareStopped message;
+        message.movieId = 77;
+        message.initiatorId = std::move(initiator);
+        message.source = source;
+        return message;
+    };
+    auto unparsableStart = running;
+    unparsableStart.movieShareInfo.initiatorId = "zz";
+    unparsableStart.movieShareInfo.movieId = 78;
+
+    struct Case {
+        std::function<void(ConversationState&)> apply;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {[&](ConversationState& m) { m.update(stop("u9", signaling::MovieSource::MOVIE)); },
+         "Received 'movie-share-stopped' notification for non-existing USER_#9"},
+        {[&](ConversationState& m) { m.update(stop("zz", signaling::MovieSource::MOVIE)); },
+         "Received 'movie-share-stopped' notification with invalid CompositeEntityId: 'zz'"},
+        {[&](ConversationState& m) { m.update(stop("u2", signaling::MovieSource::UNKNOWN)); },
+         "Received 'movie-share-stopped' notification with unknown MovieShareSource"},
+        {[&](ConversationState& m) { m.update(unparsableStart); },
+         "Received 'movie-share-started' notification with invalid CompositeEntityId: 'zz'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const auto errorsBefore = errorCount();
+        c.apply(model);
+        EXPECT_TRUE(loggedError(c.error));
+        EXPECT_EQ(errorCount(), errorsBefore + 1) << "one line and nothing more";
+        EXPECT_EQ(events.size(), 0u);
+        EXPECT_EQ(model.getMovies().size(), 1u);
+        EXPECT_TRUE(model.getMovies().contains(movieKey(2, 77)));
+        ASSERT_TRUE(record(2).participant.movieShareInfos);
+        EXPECT_EQ(record(2).participant.movieShareInfos->size(), 1u);
+    }
+}
+
 TEST_F(ActivityMoviesTest, PlaybackBeforeTheShareMakesAPlaceholderThatTheShareFills) {
     mapIds({{toStreamToken(movieKey(2, 77)), 40}});
     auto update = playback(40);
@@ -142,6 +191,29 @@ TEST_F(ActivityMoviesTest, PlaybackBeforeTheShareMakesAPlaceholderThatTheShareFi
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events.at<events::MovieStateUpdated>(1).state, (MovieState{1.0, 30, false, false}));
     EXPECT_TRUE(events.at<events::MovieStateUpdated>(1).streamKey.isInternal());
+}
+
+TEST_F(ActivityMoviesTest, AShareInfoFromAParticipantRecordOverwritesAPlaceholder) {
+    mapIds({{toStreamToken(movieKey(2, 77)), 40}});
+    auto update = playback(40);
+    update.gain = 0.25;
+    update.mute = true;
+    update.offset = 12;
+    sendPlayback({update});
+    ASSERT_TRUE(model.getMovies().at(movieKey(2, 77)).isPlaceholder());
+    events.clear();
+
+    model.applyMovieShareInfo(shareInfo(77, "u2", "2_77"), 4);
+
+    EXPECT_EQ(events.names(), (std::vector<std::string>{"MovieInfoUpdated"}));
+    EXPECT_EQ(events.at<events::MovieInfoUpdated>(0).roomId, 4);
+    const auto& movie = model.getMovies().at(movieKey(2, 77));
+    EXPECT_FALSE(movie.isPlaceholder());
+    EXPECT_EQ(movie.title, "Film 77");
+    EXPECT_EQ(movie.roomId, 4);
+    EXPECT_FALSE(movie.gain || movie.mute || movie.offset || movie.pause) << "the stashed playback state is gone";
+    EXPECT_EQ(byExternalId("2_77"), 77);
+    EXPECT_EQ(model.getMovies().size(), 1u);
 }
 
 TEST_F(ActivityMoviesTest, ShareInfosFromParticipantRecordsNeedNoKnownOwner) {

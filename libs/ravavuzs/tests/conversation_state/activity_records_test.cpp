@@ -129,6 +129,10 @@ TEST_F(ActivityRecordsTest, TimesOutOfRangeDoNotOverflow) {
     EXPECT_FALSE(model.recordClockOffsetNs());
     EXPECT_EQ(model.recordInfo()->recordMovieId, 3);
     EXPECT_EQ(errorCount(), 2u);
+    EXPECT_TRUE(loggedError("Record 1 has a time out of range (stamp -9223372036854775808, start "
+                            "9223372036854775807); elapsed time unknown"));
+    EXPECT_TRUE(loggedError("Record 3 has a time out of range (stamp -9223372036854775808, start "
+                            "1700000000000); elapsed time unknown"));
 }
 
 TEST_F(ActivityRecordsTest, ANonNumericExternalMovieIdStopsUnderTheRecordsOwnId) {
@@ -137,6 +141,20 @@ TEST_F(ActivityRecordsTest, ANonNumericExternalMovieIdStopsUnderTheRecordsOwnId)
     model.update(started(info, std::nullopt));
     model.update(stopped(700, std::nullopt));
     EXPECT_EQ(events.at<events::RecordStopped>(1).movieId, 700);
+    EXPECT_TRUE(logged("warning: Record 700 has a non-numeric external movie id 'abc'; reporting its own id"));
+}
+
+TEST_F(ActivityRecordsTest, AStartInAKnownInactiveRoomLeavesTheRoomAlone) {
+    model.getOrCreateRoom(6);
+    ASSERT_FALSE(model.getRoomMap().at(6).active);
+
+    model.update(started(recordInfo(9), 6));
+
+    EXPECT_EQ(events.names(), (std::vector<std::string>{"RecordStarted"}));
+    EXPECT_EQ(events.at<events::RecordStarted>(0).roomId, 6);
+    EXPECT_EQ(errorCount(), 0u) << "no autocreated line";
+    EXPECT_FALSE(model.getRoomMap().at(6).active);
+    EXPECT_TRUE(model.isRecordActive(6));
 }
 
 TEST_F(ActivityRecordsTest, SnapshotRecordInfoOnlyReportsChanges) {

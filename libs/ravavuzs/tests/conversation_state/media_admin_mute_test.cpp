@@ -253,7 +253,7 @@ TEST_P(AdminMuteKeyModeTest, UnknownAdministratorIsTheEmptyKeyOfTheKeyMode) {
             EXPECT_EQ(initiator, ParticipantKeyCommon{});
             break;
     }
-    EXPECT_EQ(log.count("Received mute-participant for non-existing"), 1u);
+    EXPECT_EQ(log.countContaining("Received mute-participant for non-existing"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AdminMuteKeyModeTest, ::testing::Values(0, 1, 2, 7));
@@ -262,9 +262,9 @@ TEST_F(AdminMuteTest, BadInputIsLoggedAndLeavesTheModelSound) {
     setUpCall();
     feedScenario("media_mute_bad_input.jsonl");
 
-    EXPECT_EQ(log.count("Received mute-participant for non-existing"), 2u) << "u99 and the administrator u98";
-    EXPECT_EQ(log.count("Received mute-participant with invalid CompositeEntityId: 'x!'"), 1u);
-    EXPECT_GE(log.assertions(), 3u) << "every use of a medium this client cannot name is reported";
+    EXPECT_EQ(log.countContaining("Received mute-participant for non-existing"), 2u) << "u99 and the administrator u98";
+    EXPECT_EQ(log.countContaining("Received mute-participant with invalid CompositeEntityId: 'x!'"), 1u);
+    EXPECT_GE(unknownMediaReports(), 3u) << "every use of a medium this client cannot name is reported";
 
     ASSERT_EQ(events.names(), (Names{"ParticipantUpdated", "ParticipantUpdated", "MediaDisabled"}));
     EXPECT_EQ(events.at<events::ParticipantUpdated>(0).state.key, ParticipantKeyCommon(user(3)));
@@ -274,7 +274,7 @@ TEST_F(AdminMuteTest, BadInputIsLoggedAndLeavesTheModelSound) {
     EXPECT_EQ(owner.calls, Calls{"change-media-settings"});
     EXPECT_EQ(model.getParticipantMap().size(), 3u);
     EXPECT_EQ(model.getParticipantMap().at(user(3)).participant.muteStates, muted(MediaType::AUDIO, Mute::MUTE));
-    EXPECT_TRUE(log.count("force-media-settings-change") >= 1u);
+    EXPECT_TRUE(log.countContaining("force-media-settings-change") >= 1u);
 }
 
 }  // namespace

@@ -2,77 +2,18 @@
 
 // What the media tests share: the model fixture with a feeder wired to the
 // media notifications, helpers that build participants with roles, mute
-// states and unmute options, and a recorder of the default logger's lines
+// states and unmute options, and a capture of the default logger's lines
 // (the permission decisions and assertion reports are log lines).
 
-#include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "model_fixture.h"
+#include "test_support/log_capture.h"
 
 namespace vadiz::test {
-
-// Records every line of the default logger while it lives; the previous
-// logger comes back afterwards.
-class LogLines {
-public:
-    struct Line {
-        spdlog::level::level_enum level;
-        std::string text;
-    };
-
-    LogLines() : m_previous(spdlog::default_logger()) { install(); }
-    ~LogLines() { spdlog::set_default_logger(m_previous); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    std::vector<Line> lines() const {
-        std::vector<Line> result;
-        for (const auto& message : m_sink->last_raw()) {
-            result.push_back({message.level, std::string(message.payload.begin(), message.payload.end())});
-        }
-        return result;
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> result;
-        for (auto& line : lines()) result.push_back(std::move(line.text));
-        return result;
-    }
-    // Lines whose text contains `part`.
-    std::size_t count(const std::string& part) const {
-        const auto all = texts();
-        return static_cast<std::size_t>(std::count_if(
-            all.begin(), all.end(), [&](const std::string& text) { return text.find(part) != std::string::npos; }));
-    }
-    bool has(spdlog::level::level_enum level, const std::string& text) const {
-        const auto all = lines();
-        return std::any_of(all.begin(), all.end(),
-                           [&](const Line& line) { return line.level == level && line.text == text; });
-    }
-    std::size_t assertions() const { return count("UNKNOWN enum value must not be used"); }
-    void clear() {
-        m_sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(kCapacity);
-        install();
-    }
-
-private:
-    static constexpr std::size_t kCapacity = 4096;
-
-    void install() {
-        auto logger = std::make_shared<spdlog::logger>("media-test", m_sink);
-        logger->set_level(spdlog::level::trace);
-        spdlog::set_default_logger(std::move(logger));
-    }
-
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink =
-        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(kCapacity);
-    std::shared_ptr<spdlog::logger> m_previous;
-};
 
 // A signaling participant as the server would describe it.
 inline signaling::Participant makeParticipant(std::int64_t id) {
@@ -87,8 +28,13 @@ protected:
     using MediaType = signaling::MediaType;
     using Mute = signaling::ConversationMuteState;
 
-    LogLines log;
+    test_support::LogCapture log{spdlog::level::trace, test_support::LogCapture::Echo::Off};
     ScenarioFeeder feeder;
+
+    // Reports of an UNKNOWN media type handed to an accessor.
+    std::size_t unknownMediaReports() const {
+        return log.countContaining("UNKNOWN enum value must not be used");
+    }
 
     MediaFixture() {
         feeder.route<signaling::Connection>([this](const signaling::Connection& m) { model.update(m); });

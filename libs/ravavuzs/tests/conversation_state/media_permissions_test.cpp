@@ -176,14 +176,14 @@ TEST_F(MediaPermissionsTest, SelfSwitchUsesUpTheOneTimePermission) {
     EXPECT_TRUE(model.getSelfData().participant.unmuteOptions->empty());
     EXPECT_FALSE(model.canEnableCamera()) << "falls through to the conversation mute state";
 
-    EXPECT_EQ(log.count("Enabling camera is allowed due to one-time unmute permission"), 2u);
+    EXPECT_EQ(log.countContaining("Enabling camera is allowed due to one-time unmute permission"), 2u);
     // Refusing the local user's own switch is worth a warning.
-    EXPECT_TRUE(log.has(spdlog::level::warn, "Enabling camera is NOT allowed due to conversation mute state"));
+    EXPECT_TRUE(log.contains(spdlog::level::warn, "Enabling camera is NOT allowed due to conversation mute state"));
     EXPECT_TRUE(model.canEnableScreencast());
     EXPECT_TRUE(model.canEnableVideo(true));
     EXPECT_TRUE(model.canEnableMicrophone());
     EXPECT_TRUE(model.canEnableAudioSharing());
-    EXPECT_TRUE(log.has(spdlog::level::info, "Enabling audiocast is allowed due to conversation mute state"));
+    EXPECT_TRUE(log.contains(spdlog::level::info, "Enabling audiocast is allowed due to conversation mute state"));
 }
 
 TEST_F(MediaPermissionsTest, MovieSharingFollowsTheFeaturePerRoleTable) {
@@ -201,10 +201,37 @@ TEST_F(MediaPermissionsTest, MovieSharingFollowsTheFeaturePerRoleTable) {
     EXPECT_FALSE(decide(regular, MediaType::MOVIE_SHARING)) << "the feature step comes before one-time permissions";
     EXPECT_TRUE(decide(admin, MediaType::MOVIE_SHARING));
     EXPECT_TRUE(decide(regular, MediaType::AUDIO)) << "other media are not governed by MOVIE_SHARE";
-    EXPECT_EQ(log.count("Enabling movies is disallowed due to feature per role restriction"), 1u);
+    EXPECT_EQ(log.countContaining("Enabling movies is disallowed due to feature per role restriction"), 1u);
 
     // The local user's movie sharing is asked through the same rule.
     EXPECT_FALSE(model.trySelfMediaEnable(MediaType::MOVIE_SHARING));
+}
+
+TEST_F(MediaPermissionsTest, CanEnableMovieSharingDecidesForTheLocalUser) {
+    initSelf();
+    auto& self = model.getSelfData().participant;
+    model.setFeaturesPerRole({{signaling::Feature::MOVIE_SHARE, {Role::ADMIN}}}, false);
+    self.unmuteOptions = std::vector{MediaType::MOVIE_SHARING};
+    log.clear();
+    EXPECT_FALSE(model.canEnableMovieSharing()) << "a regular user, one-time permission or not";
+    EXPECT_EQ(self.unmuteOptions->size(), 1u) << "the refusal did not use the permission up";
+    self.unmuteOptions.reset();
+    self.roles = std::vector{Role::ADMIN};
+    EXPECT_TRUE(model.canEnableMovieSharing());
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Enabling movies is disallowed due to feature per role restriction",
+                                                     "Enabling movies is allowed due to participant role"}));
+
+    // Without the restriction the one-time permission decides once.
+    model.setFeaturesPerRole({}, false);
+    model.setConversationMuteStates(muted(MediaType::MOVIE_SHARING, Mute::MUTE_PERMANENT), false);
+    self.roles.reset();
+    self.unmuteOptions = std::vector{MediaType::MOVIE_SHARING};
+    log.clear();
+    EXPECT_TRUE(model.canEnableMovieSharing());
+    EXPECT_TRUE(self.unmuteOptions->empty());
+    EXPECT_FALSE(model.canEnableMovieSharing());
+    EXPECT_TRUE(log.contains(spdlog::level::info, "Enabling movies is allowed due to one-time unmute permission"));
+    EXPECT_TRUE(log.contains(spdlog::level::warn, "Enabling movies is NOT allowed due to conversation mute state"));
 }
 
 TEST_F(MediaPermissionsTest, AFeatureThisClientDoesNotKnowGovernsTheOtherMedia) {
@@ -217,7 +244,7 @@ TEST_F(MediaPermissionsTest, AFeatureThisClientDoesNotKnowGovernsTheOtherMedia) 
     EXPECT_FALSE(model.canParticipantEnableMedia(regular, MediaType::AUDIO));
     EXPECT_TRUE(model.canParticipantEnableMedia(creator, MediaType::AUDIO));
     EXPECT_TRUE(model.canParticipantEnableMedia(regular, MediaType::MOVIE_SHARING));
-    EXPECT_EQ(log.count("On features-per-role-changed permissions change: unknown feature"), 1u);
+    EXPECT_EQ(log.countContaining("On features-per-role-changed permissions change: unknown feature"), 1u);
     EXPECT_EQ(events.names(), std::vector<std::string>{"FeatureRolesChanged"});
     EXPECT_EQ(events.at<events::FeatureRolesChanged>(0).addParticipant, ParticipantRoles{});
 }
@@ -244,13 +271,16 @@ TEST_F(MediaPermissionsTest, UnknownMediaTypeReportsAndFallsBack) {
     EXPECT_EQ(toDescription(MediaType::UNKNOWN), "unknown media source");
     EXPECT_EQ(toDescription(static_cast<MediaType>(9)), "unknown media source");
     EXPECT_EQ(toDescription(MediaType::AUDIO_SHARING), "audiocast");
-    EXPECT_EQ(log.assertions(), 6u) << "one report per UNKNOWN, none for a value past the table";
+    EXPECT_EQ(unknownMediaReports(), 6u) << "one report per UNKNOWN, none for a value past the table";
+    // Each report names the accessor that was asked.
+    EXPECT_EQ(log.countContaining("in function 'getMediaFlag'"), 3u);
+    EXPECT_EQ(log.countContaining("in function 'getMuteState'"), 2u);
 
     // The rule itself falls back to "no restriction" for the medium it cannot name.
     log.clear();
     model.setConversationMuteStates(muted(MediaType::AUDIO, Mute::MUTE_PERMANENT), false);
     EXPECT_TRUE(model.canParticipantEnableMedia(model.getSelfData(), MediaType::UNKNOWN));
-    EXPECT_GE(log.assertions(), 1u);
+    EXPECT_GE(unknownMediaReports(), 1u);
 }
 
 TEST_F(MediaPermissionsTest, ParticipantRolesOfKnownAndUnknownKeys) {
@@ -263,7 +293,7 @@ TEST_F(MediaPermissionsTest, ParticipantRolesOfKnownAndUnknownKeys) {
     EXPECT_TRUE(roles->creator);
     EXPECT_FALSE(model.getParticipantRoles(user(11))) << "no role list";
     EXPECT_FALSE(model.getParticipantRoles(user(99)));
-    EXPECT_TRUE(log.has(spdlog::level::err, "Requested invalid participant key"));
+    EXPECT_TRUE(log.contains(spdlog::level::err, "Requested invalid participant key"));
 }
 
 // ---- options, mute states, feature set and roles ----
@@ -339,7 +369,7 @@ TEST_F(MediaPermissionsTest, FeatureScenarioAnnouncesEveryRealChange) {
     EXPECT_TRUE(sets[1].movieShare && sets[1].asr) << "the order alone is a change";
     EXPECT_TRUE(sets[2].record) << "the unknown feature sets nothing";
     EXPECT_FALSE(sets[3].addParticipant || sets[3].record || sets[3].movieShare || sets[3].asr);
-    EXPECT_EQ(log.count("On feature-set-changed: unknown feature"), 1u);
+    EXPECT_EQ(log.countContaining("On feature-set-changed: unknown feature"), 1u);
 
     const auto roles = events.all<events::FeatureRolesChanged>();
     EXPECT_EQ(roles[0].movieShare, (ParticipantRoles{true, false}));

@@ -54,8 +54,8 @@ TEST_F(SelfMediaTest, MicrophoneSwitchReachesTheTransportOnlyWithPermission) {
     model.setMicrophoneEnabled(true);
     EXPECT_TRUE(owner.calls.empty());
     EXPECT_FALSE(model.mediaFlags().microphone);
-    EXPECT_TRUE(log.has(spdlog::level::warn, "Enabling microphone is NOT allowed due to conversation mute state"));
-    EXPECT_TRUE(log.has(spdlog::level::warn, "Tried to enable microphone without permission"));
+    EXPECT_TRUE(log.contains(spdlog::level::warn, "Enabling microphone is NOT allowed due to conversation mute state"));
+    EXPECT_TRUE(log.contains(spdlog::level::warn, "Tried to enable microphone without permission"));
 }
 
 TEST_F(SelfMediaTest, OneTimePermissionIsUsedUpByTheFirstSwitch) {
@@ -108,7 +108,7 @@ TEST_F(SelfMediaTest, TransportReportsArePublishedAndSteeredBack) {
     log.clear();
     model.onMicrophoneStateChanged(false);
     EXPECT_EQ(owner.calls, (Calls{"change-media-settings", "microphone=on", "camera=off"}));
-    EXPECT_EQ(log.count("Enabling microphone is allowed"), 1u);
+    EXPECT_EQ(log.countContaining("Enabling microphone is allowed"), 1u);
 
     // A microphone reported on while the user wants it off is switched off
     // without asking permissions.
@@ -117,7 +117,7 @@ TEST_F(SelfMediaTest, TransportReportsArePublishedAndSteeredBack) {
     log.clear();
     model.onMicrophoneStateChanged(true);
     EXPECT_EQ(owner.calls, (Calls{"change-media-settings", "microphone=off", "camera=off"}));
-    EXPECT_EQ(log.count("Enabling"), 0u);
+    EXPECT_EQ(log.countContaining("Enabling"), 0u);
 }
 
 TEST_F(SelfMediaTest, ScreencastReportsChooseTheFastOrPlainSwitch) {
@@ -253,7 +253,7 @@ TEST_P(AdjustMediaSettingsTest, SwitchesOffWhatIsNoLongerAllowed) {
     EXPECT_EQ(model.mediaFlags().microphone, c.microphone && !c.switchedOff);
     EXPECT_EQ(events.size(), 0u);
     EXPECT_TRUE(owner.calls.empty());
-    EXPECT_EQ(log.count("Adjusting media settings"), 1u);
+    EXPECT_EQ(log.countContaining("Adjusting media settings"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

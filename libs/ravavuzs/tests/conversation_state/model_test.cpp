@@ -38,11 +38,55 @@ TEST_F(ConversationModelTest, InitSelfCreatesTheLocalRecordWithoutEvents) {
     EXPECT_EQ(self.participant.mediaSettings.isAudioEnabled, true);
     EXPECT_EQ(self.participant.mediaSettings.isAnimojiEnabled, true);
     EXPECT_EQ(self.participant.mediaSettings.isAudioSharingEnabled, false);
+    // The rest is the wire record's default form: the main flags present and
+    // off, both bitrates present and 0.
+    EXPECT_EQ(self.participant.mediaSettings.isVideoEnabled, false);
+    EXPECT_EQ(self.participant.mediaSettings.isFastScreenSharingEnabled, false);
+    EXPECT_EQ(self.participant.mediaSettings.audioBitrateBps, 0);
+    EXPECT_EQ(self.participant.mediaSettings.videoBitrateBps, 0);
+    EXPECT_FALSE(self.participant.mediaSettings.isDataEnabled);
     EXPECT_EQ(model.conversationId(), "conv-7");
     EXPECT_TRUE(model.appliedMediaFlags().microphone);
     EXPECT_EQ(events.size(), 0u);
     EXPECT_EQ(model.toInternalKey(ParticipantKeyCommon(ParticipantKeyExternal{"900", ExternalIdType::ORBO, 0})),
               user(5));
+}
+
+TEST_F(ConversationModelTest, MediaCommandBeforeTheFirstSnapshotCarriesTheBitrates) {
+    initSelf();
+    model.publishSelfMediaState(false);
+    ASSERT_EQ(owner.mediaSettingsRequests.size(), 1u);
+    const auto& media = owner.mediaSettingsRequests[0].first.mediaSettings;
+    EXPECT_EQ(media.audioBitrateBps, 0);
+    EXPECT_EQ(media.videoBitrateBps, 0);
+}
+
+TEST_F(ConversationModelTest, PlaceholderIsTheDefaultRecord) {
+    initSelf();
+    model.addParticipantPlaceholder(user(10), std::nullopt, signaling::ParticipantCallState::CALLED);
+    const auto& media = model.getParticipantMap().at(user(10)).participant.mediaSettings;
+    EXPECT_EQ(media.isScreenSharingEnabled, false);
+    EXPECT_EQ(media.audioBitrateBps, 0);
+}
+
+TEST_F(ConversationModelTest, NetworkIsGoodAboveTheScoreThreshold) {
+    struct Case {
+        ParticipantRecord::NetworkQuality quality;
+        bool good;
+    };
+    const Case cases[] = {
+        {0, false},
+        {30, false},
+        {31, true},
+        {ParticipantRecord::DirectSamples{5000.0F, 9.0F, 5000.0F, 9.0F}, true},
+    };
+    initSelf();
+    model.storeChangedParticipant(participant(10));
+    auto& record = const_cast<ParticipantRecord&>(model.getParticipantMap().at(user(10)));
+    for (const auto& c : cases) {
+        record.networkQuality = c.quality;
+        EXPECT_EQ(model.toParticipantState(record).networkGood, c.good) << "case " << (&c - cases);
+    }
 }
 
 TEST_F(ConversationModelTest, InitSelfWithDeviceWritesIt) {

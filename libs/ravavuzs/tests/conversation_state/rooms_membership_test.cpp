@@ -272,5 +272,77 @@ TEST_F(SelfRoomMoviesTest, MovingFromTheMainRoomOrAsAdminStopsNothing) {
     EXPECT_EQ(movieIds(), (std::vector<std::int64_t>{40, 60})) << "an admin sees every room";
 }
 
+// Where the local participant stands before and after one guarded
+// operation decides which shared movies it still sees.
+TEST_F(SelfRoomMoviesTest, GuardStopsWhatTheLocalUserNoLongerSees) {
+    using Roles = std::optional<std::vector<signaling::ParticipantRole>>;
+    const Roles admin = std::vector<signaling::ParticipantRole>{signaling::ParticipantRole::ADMIN};
+    struct Side {
+        RoomId roomId;
+        bool restricted;
+        Roles roles;
+    };
+    struct Case {
+        const char* name;
+        Side before;
+        std::optional<Side> after;  // absent: the local record is gone
+        std::vector<std::int64_t> remaining;
+    };
+    const Case cases[] = {
+        {"unchanged", {4, false, {}}, Side{4, false, {}}, {10, 11, 40, 60}},
+        {"becomes restricted", {4, false, {}}, Side{4, true, {}}, {}},
+        {"restricted throughout", {4, true, {}}, Side{4, true, {}}, {10, 11, 40, 60}},
+        {"record gone", {4, false, {}}, std::nullopt, {}},
+        {"demoted in place", {4, false, admin}, Side{4, false, {}}, {10, 11, 40}},
+        {"promoted while moving", {4, false, {}}, Side{6, false, admin}, {10, 11, 40, 60}},
+    };
+    add(2);
+    const ParticipantRecord saved = model.getSelfData();
+    const auto apply = [this](const Side& side) {
+        auto& self = model.getSelfData();
+        self.roomId = side.roomId;
+        self.inRoom = true;
+        self.participant.restricted = side.restricted;
+        self.participant.roles = side.roles;
+    };
+    for (const auto& c : cases) {
+        RoomsProbe::participants(model).insert_or_assign(user(1), saved);
+        RoomsProbe::movies(model).clear();
+        for (const auto& [movieId, roomId] :
+             {std::pair<std::int64_t, std::optional<RoomId>>{40, 4}, {60, 6}, {10, std::nullopt}, {11, 0}}) {
+            share(movieId, roomId);
+        }
+        apply(c.before);
+        {
+            ConversationState::SelfRoomGuard guard(model);
+            if (c.after) {
+                apply(*c.after);
+            } else {
+                RoomsProbe::participants(model).erase(user(1));
+            }
+        }
+        EXPECT_EQ(movieIds(), c.remaining) << c.name;
+    }
+    RoomsProbe::participants(model).insert_or_assign(user(1), saved);
+}
+
+TEST_F(SelfRoomMoviesTest, LosingAdminRightsStopsTheMoviesOfOtherRooms) {
+    add(2);
+    auto& self = model.getSelfData();
+    self.participant.roles = std::vector<signaling::ParticipantRole>{signaling::ParticipantRole::ADMIN};
+    place(1, 4, true);
+    share(40, 4);
+    share(60, 6);
+    share(11, 0);
+    events.clear();
+
+    model.setParticipantRoles({}, false, user(1));
+
+    EXPECT_EQ(where(1), (Where{0, false})) << "the assignment goes with the rights";
+    EXPECT_EQ(movieIds(), (std::vector<std::int64_t>{11}));
+    EXPECT_EQ(events.names(), (std::vector<std::string>{"ParticipantUpdated", "ParticipantUpdated", "MovieStopped",
+                                                        "MovieStopped"}));
+}
+
 }  // namespace
 }  // namespace vadiz

@@ -43,6 +43,12 @@ TEST_F(WaitingHallTest, ReplacingListsRemoveWhoeverLeftTheHall) {
     EXPECT_EQ(events.at<events::ChatRoomUpdated>(0).totalCount, 2);
     EXPECT_EQ(batchIds(1), (std::vector<std::int64_t>{10, 12}));
     for (const auto& state : events.at<events::ParticipantUpdateBatch>(1).states) EXPECT_TRUE(state.restricted);
+    // A waiting user's record is the wire record's default form.
+    const auto& waiting = model.getParticipantMap().at(user(10)).participant;
+    EXPECT_EQ(waiting.mediaSettings.isAudioEnabled, false);
+    EXPECT_EQ(waiting.mediaSettings.isFastScreenSharingEnabled, false);
+    EXPECT_EQ(waiting.mediaSettings.audioBitrateBps, 0);
+    EXPECT_EQ(waiting.mediaSettings.videoBitrateBps, 0);
     EXPECT_EQ(events.at<events::ParticipantLeft>(3).participant, ParticipantKeyCommon(user(12)));
     EXPECT_EQ(batchIds(4), (std::vector<std::int64_t>{10, 11}));
     EXPECT_EQ(model.getWaitingParticipants(), (Keys{user(10), user(11)}));
@@ -172,7 +178,19 @@ TEST_F(WaitingHallTest, ChatRoomWithoutEntriesIsAnEmptyList) {
     EXPECT_EQ(owner.waitingHallRequests.size(), 2u);
 }
 
-class ParticipantRemovalTest : public RoomsFixture {};
+class ParticipantRemovalTest : public RoomsFixture {
+protected:
+    // Stores `p` sharing movie 31 and makes the model know the movie.
+    void storeSharing(signaling::Participant p) {
+        signaling::MovieShareInfo info;
+        info.movieId = 31;
+        info.initiatorId = "u" + std::to_string(*p.id);
+        info.source = signaling::MovieSource::MOVIE;
+        p.movieShareInfos = std::vector<signaling::MovieShareInfo>{info};
+        model.storeChangedParticipant(p);
+        model.applyMovieShareInfo(info, std::nullopt);
+    }
+};
 
 TEST_F(ParticipantRemovalTest, RemovalKeepsSessionRoomAssignmentsAndStopsMovies) {
     struct Case {
@@ -180,14 +198,7 @@ TEST_F(ParticipantRemovalTest, RemovalKeepsSessionRoomAssignmentsAndStopsMovies)
         bool kept;
     };
     for (const auto& c : {Case{7, true}, Case{0, false}, Case{-1, false}}) {
-        auto p = remote(2);
-        signaling::MovieShareInfo info;
-        info.movieId = 31;
-        info.initiatorId = "u2";
-        info.source = signaling::MovieSource::MOVIE;
-        p.movieShareInfos = std::vector<signaling::MovieShareInfo>{info};
-        model.storeChangedParticipant(p);
-        model.applyMovieShareInfo(info, std::nullopt);
+        storeSharing(remote(2));
         place(2, c.roomId, c.roomId != 0);
         RoomsProbe::offlineRoomAssignments(model).clear();
         events.clear();
@@ -206,12 +217,31 @@ TEST_F(ParticipantRemovalTest, RemovalKeepsSessionRoomAssignmentsAndStopsMovies)
     }
 }
 
-TEST_F(ParticipantRemovalTest, UnknownParticipantsAndTheLocalUserAreRefused) {
+TEST_F(ParticipantRemovalTest, UnknownParticipantsAreRefused) {
     model.removeParticipant(user(9), signaling::HangupReason::HUNGUP);
     EXPECT_TRUE(logged("error: Trying to remove a non-existing USER_#9"));
-    model.removeParticipant(user(1), signaling::HangupReason::HUNGUP);
-    EXPECT_TRUE(model.getParticipantMap().contains(user(1)));
     EXPECT_TRUE(events.names().empty());
+    EXPECT_TRUE(owner.erased.empty());
+}
+
+// The erase refuses the local participant; the steps around it run as for
+// anybody else.
+TEST_F(ParticipantRemovalTest, TheLocalUserStaysButLosesItsMoviesAndKeepsItsRoom) {
+    storeSharing(model.getSelfData().participant);
+    place(1, 7, true);
+    events.clear();
+
+    model.removeParticipant(user(1), signaling::HangupReason::HUNGUP);
+
+    EXPECT_TRUE(model.getParticipantMap().contains(user(1)));
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with(R"(critical: Assertion failed "Trying to remove self key" (!isSelf))");
+    }));
+    EXPECT_TRUE(logged("error: Trying to remove self key"));
+    EXPECT_EQ(model.getOfflineRoomAssignments().at(user(1)), 7);
+    EXPECT_EQ(events.names(), std::vector<std::string>{"MovieStopped"});
+    EXPECT_TRUE(model.getMovies().empty());
     EXPECT_TRUE(owner.erased.empty());
 }
 

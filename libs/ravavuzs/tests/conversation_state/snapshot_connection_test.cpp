@@ -8,62 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "../common/log_capture.h"
-#include "model_fixture.h"
+#include "snapshot_fixture.h"
 
 namespace vadiz {
 namespace {
 
-using test::ModelFixture;
-using test::ScenarioFeeder;
+using test::connection;
+using test::kSelf;
+using test::remote;
 
-std::string connection(const std::string& participants, const std::string& extra = {},
-                       const std::string& conversationExtra = {}) {
-    return R"({"type":"notification","stamp":1700000000000000000,"notification":"connection","peerId":{"id":1,"type":"REMOTE"},)"
-           R"("endpoint":"wss://edge","isConcurrent":false,"conversation":{"id":"conv-1","state":"ACTIVE","topology":"SERVER",)"
-           R"("participantsLimit":100,"participants":[)" +
-           participants + "]" + conversationExtra + "}" + extra + "}";
-}
-
-const std::string kSelf = R"({"id":1,"idType":"USER","state":"ACCEPTED","mediaSettings":{}})";
-
-std::string remote(int id, const std::string& extra = {}) {
-    return R"({"id":)" + std::to_string(id) + R"(,"idType":"USER","state":"ACCEPTED","mediaSettings":{})" + extra + "}";
-}
-
-class SnapshotTest : public ModelFixture {
-protected:
-    test::LogCapture log;
-    ScenarioFeeder feeder;
-
-    SnapshotTest() {
-        initSelf();
-        feeder.route<signaling::Connection>([this](const auto& m) { model.update(m); });
-        feeder.route<signaling::PromoteParticipant>([this](const auto& m) { model.update(m); });
-        feeder.route<signaling::OptionsChanged>([this](const auto& m) { model.update(m); });
-        feeder.route<signaling::TopologyChanged>([this](const auto& m) { model.update(m); });
-        feeder.route<signaling::ParticipantJoined>([this](const auto& m) { model.update(m); });
-    }
-
-    void TearDown() override {
-        if (HasFailure()) ADD_FAILURE() << "log:\n" << log.joined();
-    }
-
-    std::size_t count(const std::string& name) const {
-        const auto names = events.names();
-        return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
-    }
-    bool logged(const std::string& line) const {
-        const auto lines = log.lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    std::vector<std::int64_t> ids() const {
-        std::vector<std::int64_t> result;
-        for (const auto& [key, record] : model.getParticipantMap()) result.push_back(key.id);
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-};
+class SnapshotTest : public test::SnapshotFixture {};
 
 TEST_F(SnapshotTest, ReconnectionReplacesTheModelWithoutDuplicatesOrLoss) {
     feeder.feedFile(test::scenarioDir() / "snapshot_reconnect.jsonl");
@@ -157,6 +111,33 @@ TEST_F(SnapshotTest, InvalidPinnedParticipantLeavesThePinAlone) {
     EXPECT_FALSE(model.pinnedParticipant());
     feeder.feed(connection(kSelf + "," + remote(10), {}, R"(,"pinnedParticipantId":"u10")"));
     EXPECT_EQ(model.pinnedParticipant(), user(10));
+    feeder.feed(connection(kSelf + "," + remote(10), {}, R"(,"pinnedParticipantId":"u99")"));
+    EXPECT_TRUE(logged("error: Received connection for non-existing USER_#99"));
+    EXPECT_EQ(model.pinnedParticipant(), user(10));
+}
+
+TEST_F(SnapshotTest, MovieLastsWhileItsInitiatorStillListsIt) {
+    const std::string sharing =
+        remote(11, R"(,"movieShareInfos":[{"movieId":77,"initiatorId":"u11","title":"T","source":"MOVIE"}])");
+    feeder.feed(connection(kSelf + "," + sharing));
+    feeder.feed(connection(kSelf + "," + sharing));
+    EXPECT_EQ(count("MovieStopped"), 0u);
+    EXPECT_EQ(model.getMovies().size(), 1u);
+
+    feeder.feed(connection(kSelf + "," + remote(11)));
+    EXPECT_EQ(count("MovieStopped"), 1u) << "still listed, but no longer sharing";
+    EXPECT_TRUE(model.getMovies().empty());
+}
+
+TEST_F(SnapshotTest, SnapshotWithoutStampHasNoClockDifference) {
+    feeder.feed(connection(kSelf));
+    ASSERT_NE(model.backendClockDiffMs(), 0) << "the stamp lies years back";
+    std::string text = connection(kSelf);
+    const std::string stamp = R"("stamp":1700000000000000000,)";
+    text.erase(text.find(stamp), stamp.size());
+    feeder.feed(text);
+    EXPECT_EQ(model.backendClockDiffMs(), 0);
+    EXPECT_TRUE(logged("info: Time difference between backend clock and local clock = 0 ms"));
 }
 
 TEST_F(SnapshotTest, RequestForAllParticipantsBeforeTheSnapshotIsAnsweredAfterIt) {

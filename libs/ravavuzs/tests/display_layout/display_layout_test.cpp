@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support/death_test.h"
 #include "test_support/log_capture.h"
 #include "vadiz/display_layout.h"
 
@@ -39,11 +40,7 @@ VideoLayout layout(std::uint16_t width, std::uint16_t height, std::int8_t priori
 }
 
 std::vector<std::string> assertionsIn(const test_support::LogCapture& log) {
-    std::vector<std::string> reports;
-    for (const auto& line : log.lines()) {
-        if (line.level == spdlog::level::critical) reports.push_back(line.text);
-    }
-    return reports;
+    return log.texts(spdlog::level::critical);
 }
 
 // Collects what the display layout hands to its send function.
@@ -115,13 +112,14 @@ TEST(DisplayLayoutScaleFactor, EmptyStreamSizeIsReportedAndCountsNothing) {
     }
 }
 
-TEST(DisplayLayoutScaleFactor, UnknownFitIsReportedAndCountsNothing) {
-    test_support::LogCapture log;
-    EXPECT_EQ(DisplayLayout::getScaleFactor({1280, 720}, layout(640, 360, 0, static_cast<Fit>(7))), 0);
-    const auto reports = assertionsIn(log);
-    ASSERT_THAT(reports, SizeIs(1));
-    EXPECT_THAT(reports[0], HasSubstr("VADIZ_UNREACHABLE was reached"));
-    EXPECT_THAT(reports[0], HasSubstr("in function 'getScaleFactor'"));
+TEST(DisplayLayoutScaleFactorDeathTest, UnknownFitStopsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            test_support::logToStderr();
+            DisplayLayout::getScaleFactor({1280, 720}, layout(640, 360, 0, static_cast<Fit>(7)));
+        },
+        "VADIZ_UNREACHABLE was reached.*in function 'getScaleFactor'");
 }
 
 // --- construction ---
@@ -301,8 +299,9 @@ TEST_F(DisplayLayoutTest, ResizesUpToATenthAreNotResent) {
         {layout(720, 405, 2, Fit::COVER), true},     // fit
         {layout(720, 405, 2, Fit::COVER), false},
         {layout(700, 400, 2, Fit::COVER), false},    // shrinking counts the same way
+        {layout(720, 405, 2, Fit::COVER), false},
         {layout(648, 405, 2, Fit::COVER), false},    // exactly a tenth
-        {layout(647, 405, 2, Fit::COVER), true},
+        {layout(713, 405, 2, Fit::COVER), true},     // just over a tenth of 648
     };
     for (const auto& step : steps) {
         m_layout.update({{camera(2), step.next}, {camera(3), layout(100, 100)}});
@@ -315,17 +314,19 @@ TEST_F(DisplayLayoutTest, ResizesUpToATenthAreNotResent) {
     }
 }
 
-TEST_F(DisplayLayoutTest, SmallResizesAddUpAgainstWhatWasSent) {
+TEST_F(DisplayLayoutTest, SmallResizesAreMeasuredFromTheLastAcceptedRequest) {
     allowSending();
     m_layout.update({{camera(2), layout(640, 360)}});
     takeSent();
-    // Each step is under a tenth of the one before; measured from the 640
-    // the server knows, the third is not.
-    m_layout.update({{camera(2), layout(660, 360)}});
-    m_layout.update({{camera(2), layout(690, 360)}});
-    EXPECT_THAT(takeSent(), IsEmpty());
-    m_layout.update({{camera(2), layout(720, 360)}});
-    EXPECT_THAT(takeSent(), ElementsAre(Layouts{{"u2:sCAMERA", "p=0:sz=720x360:fit=cn"}}));
+    // Each step is under a tenth of the one before, so none is sent, although
+    // 760 is far from the 640 the server was told.
+    for (const std::uint16_t width : {660, 690, 720, 760}) {
+        m_layout.update({{camera(2), layout(width, 360)}});
+        EXPECT_THAT(takeSent(), IsEmpty()) << width;
+    }
+    // More than a tenth beyond 760.
+    m_layout.update({{camera(2), layout(840, 360)}});
+    EXPECT_THAT(takeSent(), ElementsAre(Layouts{{"u2:sCAMERA", "p=0:sz=840x360:fit=cn"}}));
 }
 
 TEST_F(DisplayLayoutTest, DroppedStreamIsWithdrawnAndLaterRequestedInFull) {

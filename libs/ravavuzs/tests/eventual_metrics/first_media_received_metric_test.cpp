@@ -17,6 +17,7 @@
 
 #include "../metrics/metrics_test_support.h"
 #include "recording_receivers.h"
+#include "test_support/death_test.h"
 #include "test_support/log_capture.h"
 #include "vadiz/eventual_metrics/metrics_types_convert.h"
 #include "vadiz/metrics/metrics_manager.h"
@@ -244,15 +245,18 @@ TEST_F(FirstMediaReceivedMetricTest, ASecondMatchIsReportedAndDropped) {
                                           "First media received report must be only one per call", "append"));
 }
 
-TEST_F(FirstMediaReceivedMetricTest, AnUnknownDirectionIsReportedAndCountsAsOutgoing) {
-  test_support::LogCapture log;
-  run({event(0, MetricEvent::TOPOLOGY_CHANGED, kDirect),
-       event(0, MetricEvent::CALL_DIRECTION, static_cast<CallDirection>(7)),
-       event(90, MetricEvent::FIRST_AUDIO_RECEIVED)});
+using FirstMediaReceivedMetricDeathTest = FirstMediaReceivedMetricTest;
 
-  EXPECT_THAT(m_receiver->reports, ElementsAre("first_media 90 1 direct_outgoing"));
-  EXPECT_TRUE(
-      metrics::test::hasAssertion(log, "false", "VADIZ_UNREACHABLE was reached", "getP2PCallTypeFromDirection"));
+TEST_F(FirstMediaReceivedMetricDeathTest, AnUnknownDirectionStopsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        test_support::logToStderr();
+        run({event(0, MetricEvent::TOPOLOGY_CHANGED, kDirect),
+             event(0, MetricEvent::CALL_DIRECTION, static_cast<CallDirection>(7)),
+             event(90, MetricEvent::FIRST_AUDIO_RECEIVED)});
+      },
+      "VADIZ_UNREACHABLE was reached.*in function 'getP2PCallTypeFromDirection'");
 }
 
 TEST_F(FirstMediaReceivedMetricTest, AGoneReceiverAbandonsTheMeasurement) {

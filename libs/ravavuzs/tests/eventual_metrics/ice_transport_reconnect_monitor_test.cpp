@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScenarioCase{"ActiveAgainAfterSuspension",
                      {kSuspend, ice(kDisconnected), kResume, ice(kDisconnected), ice(kConnected)},
                      {2, 1}},
-        ScenarioCase{"NestedSuspensionsEndWithTheOutermost",
+        ScenarioCase{"AnySuspensionEndingTurnsTheMonitorBackOn",
                      {kSuspend, kSuspend, kResume, ice(kDisconnected), kResume, ice(kDisconnected), ice(kConnected)},
-                     {2, 1}}),
+                     {2, 2, 1}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(IceTransportReconnectMonitorLifetimeTest, DropsItsChannelReferenceOnReset) {

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../metrics/metrics_test_support.h"
-#include "test_support/log_capture.h"
+#include "test_support/death_test.h"
 
 namespace vadiz {
 namespace {
@@ -27,12 +26,17 @@ TEST(MetricsTypesConvertTest, PeerConnectionStatesKeepTheirNumbers) {
   }
 }
 
-TEST(MetricsTypesConvertTest, AnUnknownPeerConnectionStateIsReportedAndCountsAsFailed) {
-  test_support::LogCapture log;
-  EXPECT_EQ(toVadizConnectionState(static_cast<PcState>(6)), VadizConnectionState::Failed);
-  EXPECT_EQ(toVadizConnectionState(static_cast<PcState>(-1)), VadizConnectionState::Failed);
-  EXPECT_EQ(metrics::test::assertionsIn(log).size(), 2u);
-  EXPECT_TRUE(metrics::test::hasAssertion(log, "false", "VADIZ_UNREACHABLE was reached", "toVadizConnectionState"));
+TEST(MetricsTypesConvertDeathTest, AnUnknownPeerConnectionStateStopsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int state : {6, -1}) {
+    EXPECT_DEATH(
+        {
+          test_support::logToStderr();
+          toVadizConnectionState(static_cast<PcState>(state));
+        },
+        "VADIZ_UNREACHABLE was reached.*in function 'toVadizConnectionState'")
+        << state;
+  }
 }
 
 TEST(MetricsTypesConvertTest, TopologyTravelsUnchanged) {

@@ -109,12 +109,15 @@ TEST_F(ScreencastFrameTimesTest, ARestartedShareBeginsWithoutHistoryUntilItsFirs
   EXPECT_EQ(nextRecord().at(kAlice), (ScreencastFrameTimesEntry{{21, 22}, 1}));
 }
 
-TEST_F(ScreencastFrameTimesTest, NothingDecodedAndNothingToCarryGivesNoEntries) {
+TEST_F(ScreencastFrameTimesTest, NothingDecodedGivesNoEntries) {
   EXPECT_THAT(nextRecord(), IsEmpty());
-  ScreencastFrameTimes previous{{kAlice, ScreencastFrameTimesEntry{}}};
+}
+
+TEST_F(ScreencastFrameTimesTest, AnEmptyEarlierEntryStillGetsAnEntry) {
+  ScreencastFrameTimes previous{{kAlice, ScreencastFrameTimesEntry{{}, 4}}};
   ScreencastFrameTimes current;
   collectScreencastFrameTimes(previous, current, m_manager);
-  EXPECT_THAT(current, IsEmpty());
+  EXPECT_EQ(current, (ScreencastFrameTimes{{kAlice, ScreencastFrameTimesEntry{{}, 0}}}));
 }
 
 TEST_F(ScreencastFrameTimesTest, OtherEventsStayWithTheManager) {

@@ -18,7 +18,7 @@
 
 #include "../events/event_test_support.h"
 #include "../common/fake_command_writer.h"
-#include "log_capture.h"
+#include "../common/log_capture.h"
 
 namespace vadiz::signaling {
 namespace {
@@ -94,7 +94,7 @@ protected:
     return future.get();
   }
 
-  testing::LogCapture m_log;
+  test::LogCapture m_log;
   std::shared_ptr<common::TaskExecutor> m_executor = test::makeTestExecutor();
   std::shared_ptr<TestOwner> m_owner = std::make_shared<TestOwner>();
   std::shared_ptr<MessageDispatcher> m_dispatcher = std::make_shared<MessageDispatcher>(

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "log_capture.h"
+#include "../common/log_capture.h"
 #include "vadiz/meta/compact_json.h"
 #include "vadiz/signaling/commands.h"
 #include "vadiz/signaling/errors.h"
@@ -77,7 +77,7 @@ protected:
     m_queue.runAll();
   }
 
-  testing::LogCapture m_log;
+  test::LogCapture m_log;
   ManualQueue m_queue;
   std::shared_ptr<MessageDispatcher> m_dispatcher = std::make_shared<MessageDispatcher>(m_queue.executor());
   std::vector<std::string> m_journal;

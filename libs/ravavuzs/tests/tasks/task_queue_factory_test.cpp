@@ -6,7 +6,7 @@
 #include "vadiz/webrtc_audio_device_factory.h"
 
 #include "../common/log_capture.h"
-#include "../common/test_sync.h"
+#include "test_support/test_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 namespace vadiz::tasks {
 namespace {
 
-using test::Event;
+using test_support::Event;
 using test::LogCapture;
 using QueuePtr = std::unique_ptr<webrtc::TaskQueueBase, webrtc::TaskQueueDeleter>;
 using Priority = webrtc::TaskQueueFactory::Priority;
@@ -40,7 +40,7 @@ std::thread::id threadOf(webrtc::TaskQueueBase& queue) {
 
 // Whether one task on each queue can be running at the same moment.
 bool runTogether(const std::vector<webrtc::TaskQueueBase*>& queues) {
-  test::Rendezvous meeting(queues.size());
+  test_support::Rendezvous meeting(queues.size());
   std::atomic<std::size_t> met{0};
   std::atomic<std::size_t> left{queues.size()};
   Event done;

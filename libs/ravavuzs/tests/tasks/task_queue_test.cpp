@@ -4,7 +4,7 @@
 #include "vadiz/tasks/task_queue_factory_wrapper.h"
 
 #include "../common/log_capture.h"
-#include "../common/test_sync.h"
+#include "test_support/test_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 namespace vadiz::tasks {
 namespace {
 
-using test::Event;
+using test_support::Event;
 using test::LogCapture;
 using QueuePtr = std::unique_ptr<webrtc::TaskQueueBase, webrtc::TaskQueueDeleter>;
 using Clock = std::chrono::system_clock;
@@ -74,7 +74,7 @@ TEST_F(TaskQueueTest, TasksRunSeriallyInPostingOrderMarkedAsTheCurrentQueue) {
 TEST_F(TaskQueueTest, QueuesRunInParallelWithEachOther) {
   QueuePtr first = makeQueue("first");
   QueuePtr second = makeQueue("second");
-  test::Rendezvous meeting(2);
+  test_support::Rendezvous meeting(2);
   std::atomic<int> met{0};
   Event done;
   std::atomic<int> left{2};
@@ -238,7 +238,7 @@ TEST_F(TaskQueueTest, DeleteWaitsForTheRunningTaskAndDropsWhatIsQueuedBehindIt) 
   // the probe is certainly still queued at that moment.
   queue->PostTask([&] {
     started.set();
-    sawStop = test::eventually([&] { return !isWorking(queue.get()); });
+    sawStop = test_support::eventually([&] { return !isWorking(queue.get()); });
     finished = true;
   });
   Probe queued;
@@ -262,7 +262,7 @@ TEST_F(TaskQueueTest, DeleteFromTheQueuesOwnTaskStopsItWithoutWaitingForItself) 
   });
   queue->PostTask(queued.task());
   ASSERT_TRUE(done.wait());
-  EXPECT_TRUE(test::eventually([&] { return queued.destroyed(); }));
+  EXPECT_TRUE(test_support::eventually([&] { return queued.destroyed(); }));
   EXPECT_FALSE(*queued.ran);
 }
 

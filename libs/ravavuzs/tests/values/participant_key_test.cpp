@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "log_recorder.h"
+#include "test_support/log_capture.h"
 
 namespace vadiz {
 namespace {
@@ -27,10 +27,10 @@ struct TokenCase {
 class ParticipantTokenParse : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(ParticipantTokenParse, ReadsTheTokenOrRefusesIt) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     EXPECT_EQ(parseParticipantKeyInternal(GetParam().token), GetParam().expected);
     // Wire input never reaches the part readers' precondition checks.
-    EXPECT_THAT(log.assertions(), SizeIs(0));
+    EXPECT_THAT(log.texts(spdlog::level::critical), SizeIs(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,14 +108,14 @@ TEST(ParticipantToken, PartReadersLeaveTheKeyAloneOnFailure) {
 }
 
 TEST(ParticipantToken, PartReadersReportABypassedDispatch) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     ParticipantKeyInternal key = user(5, 2);
     EXPECT_FALSE(parseUGToken("x5", key));
     EXPECT_FALSE(parseUGToken("", key));
     EXPECT_FALSE(parseDToken("u5", key));
     EXPECT_FALSE(parseDToken("", key));
     EXPECT_EQ(key, user(5, 2));
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(4));
     EXPECT_THAT(reports[0], HasSubstr("(token[0] == 'u' || token[0] == 'g' || isdigit(token[0]))"));
     EXPECT_THAT(reports[0], HasSubstr("in function 'parseUGToken'"));

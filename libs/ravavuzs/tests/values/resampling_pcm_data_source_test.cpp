@@ -11,7 +11,7 @@
 #include <numbers>
 #include <vector>
 
-#include "log_recorder.h"
+#include "test_support/log_capture.h"
 #include "vadiz/audio_device_module_factory.h"
 
 namespace vadiz {
@@ -209,7 +209,7 @@ TEST(ResamplingPcmDataSource, SmallReadsAreServedFromTheConvertedBlock) {
 }
 
 TEST(ResamplingPcmDataSource, ShortBlocksArePaddedWithSilence) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     auto source = std::make_shared<FakeSource>(PcmFormat{16000, 1, 16}, [](std::int64_t, std::size_t) { return 500; });
     source->shortBlock = 100;
     ResamplingPcmDataSource resampling(source);
@@ -219,11 +219,11 @@ TEST(ResamplingPcmDataSource, ShortBlocksArePaddedWithSilence) {
     EXPECT_EQ(result.samples[2 * 99], 500);
     EXPECT_EQ(result.samples[2 * 100], 0);
     EXPECT_EQ(result.samples[2 * 159 + 1], 0);
-    EXPECT_THAT(log.lines(), Contains("ResamplingPcmDataSourceNonOwning got unfull audio frame: 100 of expected 160"));
+    EXPECT_THAT(log.texts(), Contains("ResamplingPcmDataSourceNonOwning got unfull audio frame: 100 of expected 160"));
 }
 
 TEST(ResamplingPcmDataSource, EndOfSourceIsPassedOnWithoutComplaint) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     auto source = std::make_shared<FakeSource>(PcmFormat{16000, 1, 16}, [](std::int64_t, std::size_t) { return 1; });
     source->endAt = 200;
     ResamplingPcmDataSource resampling(source);
@@ -233,7 +233,7 @@ TEST(ResamplingPcmDataSource, EndOfSourceIsPassedOnWithoutComplaint) {
     EXPECT_EQ(last.frames, 160u);
     EXPECT_EQ(last.samples[2 * 39], 1);
     EXPECT_EQ(last.samples[2 * 40], 0);
-    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_THAT(log.texts(), IsEmpty());
 }
 
 struct RefusalCase {
@@ -246,7 +246,7 @@ class ResamplingRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ResamplingRefusals, FailWithNoFramesAndOneLogLine) {
     const auto& param = GetParam();
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     auto source = std::make_shared<FakeSource>(param.source, [](std::int64_t, std::size_t) { return 1; });
     ResamplingPcmDataSource resampling(source);
     for (int i = 0; i < 3; ++i) {
@@ -256,7 +256,7 @@ TEST_P(ResamplingRefusals, FailWithNoFramesAndOneLogLine) {
     }
     EXPECT_THAT(source->requests, IsEmpty());
     // Repeated reads of the same misfit are logged once.
-    EXPECT_THAT(log.lines(), ElementsAre(param.logLine));
+    EXPECT_THAT(log.texts(), ElementsAre(param.logLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,9 +339,9 @@ TEST(AudioDeviceModuleFactory, ResultsKeepTheirSourceAndCompareBySource) {
 }
 
 TEST(AudioDeviceModuleFactory, EmptySourceIsReportedAndNeverRead) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     auto provider = AudioDeviceModuleFactory().createResamplingPcmDataSource(nullptr);
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(1));
     EXPECT_THAT(reports[0], HasSubstr("(m_source)"));
     EXPECT_EQ(read(*provider, {48000, 2, 16}, 480).status, AudioChunkStatus::Failure);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "log_recorder.h"
+#include "test_support/log_capture.h"
 #include "vadiz/participant_roles.h"
 #include "vadiz/pcm_format.h"
 #include "vadiz/recording_device_audio_capture_target.h"
@@ -19,7 +19,7 @@ using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 TEST(VideoLayout, TextForm) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     const std::pair<VideoLayout, std::string> cases[] = {
         {{640, 360, 1, VideoLayout::Fit::COVER}, "p=1:sz=640x360:fit=cv"},
         {{0, 0, -1, VideoLayout::Fit::CONTAIN}, "p=-1:sz=0x0:fit=cn"},
@@ -31,14 +31,14 @@ TEST(VideoLayout, TextForm) {
         EXPECT_EQ(fmt::format("{}", layout), text);
     }
     EXPECT_EQ(getFit({0, 0, 0, VideoLayout::Fit::COVER}), "cv");
-    EXPECT_THAT(log.assertions(), IsEmpty());
+    EXPECT_THAT(log.texts(spdlog::level::critical), IsEmpty());
 }
 
 TEST(VideoLayout, UnknownFitIsReportedOnce) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     const VideoLayout layout{320, 180, 0, static_cast<VideoLayout::Fit>(2)};
     EXPECT_EQ(toString(layout), "p=0:sz=320x180:fit=");
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(1));
     EXPECT_THAT(reports[0], HasSubstr("(false)"));
     EXPECT_THAT(reports[0], HasSubstr("in function 'getFit'"));
@@ -98,7 +98,7 @@ TEST(RecordingDeviceAudioCaptureTarget, EmptyAndEquality) {
 
 TEST(TransportErrors, ReasonTexts) {
     using namespace transport::errors;
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     const std::pair<TransportError, std::string> cases[] = {
         {std::monostate{}, ""},
         {server::Ws::Timeout, "server:ws:1:timeout"},
@@ -107,15 +107,15 @@ TEST(TransportErrors, ReasonTexts) {
         {network::Rtc::ConnectionTimeout, "network:rtc:1:RTC connection failed with timeout"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(toReasonText(error), text);
-    EXPECT_THAT(log.assertions(), IsEmpty());
+    EXPECT_THAT(log.texts(spdlog::level::critical), IsEmpty());
 }
 
 TEST(TransportErrors, UnknownValueIsReportedAndGivesNoText) {
     using namespace transport::errors;
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     EXPECT_EQ(toReasonText(static_cast<server::Ws>(3)), "");
     EXPECT_EQ(toReasonText(static_cast<network::Rtc>(1)), "");
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(2));
     for (const auto& report : reports) {
         EXPECT_THAT(report, HasSubstr("\"error description must exist\" (suffix != nullptr)"));

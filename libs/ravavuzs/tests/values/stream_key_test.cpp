@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "log_recorder.h"
+#include "test_support/log_capture.h"
 
 namespace vadiz {
 namespace {
@@ -48,9 +48,9 @@ struct ParseCase {
 class StreamTokenParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(StreamTokenParse, ReadsTheTokenOrRefusesIt) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     EXPECT_EQ(parseVideoStreamKeyInternal(GetParam().token), GetParam().expected);
-    EXPECT_THAT(log.assertions(), IsEmpty());
+    EXPECT_THAT(log.texts(spdlog::level::critical), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,10 +218,10 @@ TEST(VideoStreamKeys, Descriptions) {
 }
 
 TEST(VideoStreamKeys, OutOfRangeSourceIsReportedAndPrintsNothing) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     EXPECT_EQ(toDescription(video(static_cast<VideoSourceType>(6), user(1)), false), "");
     EXPECT_EQ(toDescription(AudioStreamKeyInternal(user(1), static_cast<AudioSourceType>(3))), "");
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(2));
     for (const auto& report : reports) {
         EXPECT_THAT(report, HasSubstr("(false)"));
@@ -308,12 +308,12 @@ TEST(VideoStreamKeys, ConvertsExternalToOrbonet) {
 }
 
 TEST(VideoStreamKeys, BuildChecksAreReportedAndRepaired) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
 
     // A camera with a movie is reported but kept.
     const VideoStreamKeyInternal camera(VideoSourceType::CAMERA, user(1), MovieKeyInternal{5});
     EXPECT_EQ(camera.movieKey.id, 5);
-    auto reports = log.assertions();
+    auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(1));
     EXPECT_THAT(reports[0], HasSubstr("(!(isCamera() || isScreencast()) || !this->movieKey)"));
     EXPECT_THAT(reports[0], HasSubstr("in function 'VideoStreamKeyInternal'"));
@@ -322,7 +322,7 @@ TEST(VideoStreamKeys, BuildChecksAreReportedAndRepaired) {
     // A movie key of another kind is replaced by the none value.
     const VideoStreamKeyCommon mixed(VideoSourceType::MOVIE, user(1), MovieKeyCommon(MovieKeyExternal{"mv"}));
     EXPECT_EQ(mixed, VideoStreamKeyCommon(video(VideoSourceType::MOVIE, user(1), 0)));
-    reports = log.assertions();
+    reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(1));
     EXPECT_THAT(reports[0], HasSubstr("(!movieKey || movieKey.isInternal())"));
     EXPECT_THAT(reports[0], HasSubstr("in function 'VideoStreamKeyCommon'"));
@@ -331,7 +331,7 @@ TEST(VideoStreamKeys, BuildChecksAreReportedAndRepaired) {
     const VideoStreamKeyCommon orboMixed(VideoSourceType::MOVIE, ParticipantKeyOrbo{OrboUserId(1), 0},
                                          MovieKeyCommon(MovieKeyInternal{4}));
     EXPECT_EQ(orboMixed.orbo().movieKey, MovieKeyOrbo{});
-    reports = log.assertions();
+    reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(1));
     EXPECT_THAT(reports[0], HasSubstr("(!movieKey || movieKey.isOrbo())"));
     log.clear();
@@ -340,24 +340,24 @@ TEST(VideoStreamKeys, BuildChecksAreReportedAndRepaired) {
     const VideoStreamKeyCommon fine(VideoSourceType::MOVIE, ParticipantKeyExternal{"e", ExternalIdType::ORBO, 0},
                                     MovieKeyCommon(MovieKeyExternal{"mv"}));
     EXPECT_EQ(fine.external().movieKey.id, "mv");
-    EXPECT_THAT(log.assertions(), IsEmpty());
+    EXPECT_THAT(log.texts(spdlog::level::critical), IsEmpty());
 }
 
 TEST(VideoStreamKeys, FactoryChecksTheRequestedKind) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     const auto good = getVideoStreamKey(VideoStreamKeyKind::Internal, user(1), VideoSourceType::MOVIE,
                                         MovieKeyInternal{9});
     EXPECT_EQ(good, VideoStreamKeyCommon(video(VideoSourceType::MOVIE, user(1), 9)));
     EXPECT_EQ(getVideoStreamKey(VideoStreamKeyKind::Orbo, ParticipantKeyOrbo{OrboUserId(3), 0}, VideoSourceType::CAMERA),
               VideoStreamKeyCommon(VideoStreamKeyOrbo(VideoSourceType::CAMERA, {OrboUserId(3), 0})));
-    EXPECT_THAT(log.assertions(), IsEmpty());
+    EXPECT_THAT(log.texts(spdlog::level::critical), IsEmpty());
 
     const auto repaired = getVideoStreamKey(VideoStreamKeyKind::External, user(1), VideoSourceType::MOVIE,
                                             MovieKeyExternal{"mv"});
     ASSERT_TRUE(repaired.isExternal());
     EXPECT_EQ(repaired.external().participantKey, ParticipantKeyExternal{});
     EXPECT_EQ(repaired.external().movieKey.id, "mv");
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(1));
     EXPECT_THAT(reports[0],
                 HasSubstr("(participantKey.isExternal() && (!movieKey || movieKey.isExternal()))"));
@@ -365,7 +365,7 @@ TEST(VideoStreamKeys, FactoryChecksTheRequestedKind) {
 }
 
 TEST(AudioStreamKeys, DescriptionsAndNullParticipantCheck) {
-    testing::LogRecorder log;
+    test_support::LogCapture log{spdlog::level::trace};
     EXPECT_EQ(toDescription(AudioStreamKeyInternal(user(42), AudioSourceType::MIX)), "audio MIX for USER_#42");
     EXPECT_EQ(toDescription(AudioStreamKeyInternal(user(42), AudioSourceType::MICROPHONE)),
               "MICROPHONE from USER_#42");
@@ -373,12 +373,12 @@ TEST(AudioStreamKeys, DescriptionsAndNullParticipantCheck) {
               "UNKNOWN audio from USER_#42");
     EXPECT_EQ(toDescription(AudioStreamKeyCommon(ParticipantKeyCommon(user(42, 1)), AudioSourceType::MIX)),
               "audio MIX for USER_#42_DEV1");
-    EXPECT_THAT(log.assertions(), IsEmpty());
+    EXPECT_THAT(log.texts(spdlog::level::critical), IsEmpty());
 
     const AudioStreamKeyInternal nullInternal(ParticipantKeyInternal{}, AudioSourceType::MIX);
     const AudioStreamKeyCommon nullCommon(ParticipantKeyCommon(), AudioSourceType::MIX);
     EXPECT_EQ(nullCommon.source, AudioSourceType::MIX);
-    const auto reports = log.assertions();
+    const auto reports = log.texts(spdlog::level::critical);
     ASSERT_THAT(reports, SizeIs(2));
     EXPECT_THAT(reports[0], HasSubstr("\"participantKey must never be null, even in case of audio mix\""));
     EXPECT_THAT(reports[0], HasSubstr("in function 'AudioStreamKeyInternal'"));

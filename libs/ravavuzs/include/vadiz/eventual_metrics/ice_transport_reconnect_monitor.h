@@ -19,6 +19,7 @@ class IceTransportReconnectMonitor {
 public:
   // Keeps the monitor quiet while it lives; the session holds one while it
   // closes a peer connection, so the ICE changes of closing raise nothing.
+  // Ending any suspension turns the monitor back on; they do not nest.
   class [[nodiscard]] Suspension {
   public:
     explicit Suspension(IceTransportReconnectMonitor& monitor);
@@ -28,8 +29,6 @@ public:
 
   private:
     IceTransportReconnectMonitor& m_monitor;
-    // Restored on exit, so nested suspensions end with the outermost.
-    bool m_wasEnabled;
   };
 
   explicit IceTransportReconnectMonitor(EventDispatcher& eventDispatcher);

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vadiz::test {
+namespace test_support {
 
 // Generous: only a broken implementation ever waits this long.
 inline constexpr std::chrono::seconds kPatience{20};
@@ -65,4 +65,4 @@ inline bool eventually(const std::function<bool()>& condition, std::chrono::mill
   return true;
 }
 
-}  // namespace vadiz::test
+}  // namespace test_support
