@@ -13,6 +13,12 @@
 
 namespace cricket {
 
+// The candidate types in the agent's words.
+inline constexpr char LOCAL_PORT_TYPE[] = "local";
+inline constexpr char STUN_PORT_TYPE[] = "stun";
+inline constexpr char PRFLX_PORT_TYPE[] = "prflx";
+inline constexpr char RELAY_PORT_TYPE[] = "relay";
+
 class Candidate {
 public:
     Candidate() = default;
@@ -53,6 +59,29 @@ public:
     std::uint16_t network_cost() const { return m_networkCost; }
     void set_network_cost(std::uint16_t cost) { m_networkCost = cost; }
 
+    // The ICE credentials the candidate was gathered under (the SDP "ufrag"
+    // extension carries the user fragment); empty when unknown.
+    const std::string& username() const { return m_username; }
+    void set_username(std::string_view username) { m_username = std::string(username); }
+    const std::string& password() const { return m_password; }
+    void set_password(std::string_view password) { m_password = std::string(password); }
+
+    // The STUN or TURN server a reflexive or relayed candidate came from.
+    const std::string& url() const { return m_url; }
+    void set_url(std::string_view url) { m_url = std::string(url); }
+
+    bool is_local() const { return m_type == LOCAL_PORT_TYPE; }
+    bool is_stun() const { return m_type == STUN_PORT_TYPE; }
+    bool is_prflx() const { return m_type == PRFLX_PORT_TYPE; }
+    bool is_relay() const { return m_type == RELAY_PORT_TYPE; }
+
+    // Same transport address, protocol, component and type: the candidate a
+    // removal names, whatever its other fields say.
+    bool IsEquivalent(const Candidate& other) const {
+        return m_component == other.m_component && m_protocol == other.m_protocol &&
+               m_address == other.m_address && m_type == other.m_type;
+    }
+
     // The media section ("mid") the candidate belongs to.
     const std::string& transport_name() const { return m_transportName; }
     void set_transport_name(std::string_view name) { m_transportName = std::string(name); }
@@ -70,6 +99,32 @@ private:
     std::uint16_t m_networkId = 0;
     std::uint16_t m_networkCost = 0;
     std::string m_transportName;
+    std::string m_username;
+    std::string m_password;
+    std::string m_url;
+};
+
+// The local and remote candidate of one ICE candidate pair.
+class CandidatePair {
+public:
+    CandidatePair() = default;
+    CandidatePair(const Candidate& local, const Candidate& remote) : m_local(local), m_remote(remote) {}
+
+    const Candidate& local_candidate() const { return m_local; }
+    const Candidate& remote_candidate() const { return m_remote; }
+
+private:
+    Candidate m_local;
+    Candidate m_remote;
+};
+
+// The ICE agent switched to another candidate pair.
+struct CandidatePairChangeEvent {
+    CandidatePair selected_candidate_pair;
+    std::int64_t last_data_received_ms = 0;
+    std::string reason;
+    // How long no pair was usable before this one, in milliseconds.
+    std::int64_t estimated_disconnected_time_ms = 0;
 };
 
 }  // namespace cricket

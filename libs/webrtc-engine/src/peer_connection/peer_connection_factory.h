@@ -1,0 +1,68 @@
+#pragma once
+
+// The peer-connection factory over webrtcbin. Keeps what the media side will
+// need (the threads, the task-queue factory, the field trials and the video
+// codec factories) and makes peer connections on the signaling thread.
+// Reference counted; the application holds it; any thread may call it.
+
+#include <memory>
+#include <mutex>
+
+#include "api/field_trials_view.h"
+#include "api/peer_connection_interface.h"
+#include "api/task_queue/task_queue_factory.h"
+
+namespace rtc {
+class Thread;
+}  // namespace rtc
+
+namespace webrtc {
+
+class VideoEncoderFactory;
+class VideoDecoderFactory;
+
+class PeerConnectionFactory : public PeerConnectionFactoryInterface {
+public:
+  struct Dependencies {
+    rtc::Thread* networkThread = nullptr;
+    rtc::Thread* workerThread = nullptr;
+    rtc::Thread* signalingThread = nullptr;
+    std::unique_ptr<TaskQueueFactory> taskQueueFactory;
+    std::unique_ptr<FieldTrialsView> fieldTrials;
+    std::unique_ptr<VideoEncoderFactory> videoEncoderFactory;
+    std::unique_ptr<VideoDecoderFactory> videoDecoderFactory;
+
+    Dependencies();
+    Dependencies(Dependencies&&) noexcept;
+    ~Dependencies();
+  };
+
+  void SetOptions(const Options& options) override;
+  RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> CreatePeerConnectionOrError(
+      const PeerConnectionInterface::RTCConfiguration& configuration,
+      PeerConnectionDependencies dependencies) override;
+  rtc::scoped_refptr<AudioTrackInterface> CreateAudioTrack(const std::string& id,
+                                                           AudioSourceInterface* source) override;
+  rtc::scoped_refptr<VideoTrackInterface> CreateVideoTrack(rtc::scoped_refptr<VideoTrackSourceInterface> source,
+                                                           const std::string& id) override;
+
+  rtc::Thread* signaling_thread() const { return m_dependencies.signalingThread; }
+  rtc::Thread* worker_thread() const { return m_dependencies.workerThread; }
+  rtc::Thread* network_thread() const { return m_dependencies.networkThread; }
+  TaskQueueFactory* task_queue_factory() const { return m_dependencies.taskQueueFactory.get(); }
+  // Null when none was given.
+  const FieldTrialsView* field_trials() const { return m_dependencies.fieldTrials.get(); }
+  VideoEncoderFactory* video_encoder_factory() const { return m_dependencies.videoEncoderFactory.get(); }
+  VideoDecoderFactory* video_decoder_factory() const { return m_dependencies.videoDecoderFactory.get(); }
+
+protected:
+  explicit PeerConnectionFactory(Dependencies dependencies);
+  ~PeerConnectionFactory() override;
+
+private:
+  Dependencies m_dependencies;
+  mutable std::mutex m_optionsMutex;
+  Options m_options;
+};
+
+}  // namespace webrtc
