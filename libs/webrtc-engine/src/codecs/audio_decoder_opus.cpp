@@ -6,18 +6,11 @@
 #include <spdlog/spdlog.h>
 
 #include "codecs/opus_audio_decoder.h"
+#include "codecs/text_compare.h"
 
 namespace webrtc {
 
-namespace {
-
-bool equalsIgnoringCase(absl::string_view a, absl::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
+using webrtc_engine::equalsIgnoringCase;
 
 bool AudioDecoderOpus::Config::IsOk() const {
   const bool rateOk = sample_rate_hz == 8000 || sample_rate_hz == 12000 || sample_rate_hz == 16000 ||

@@ -10,6 +10,7 @@
 
 #include "codecs/opus_audio_encoder.h"
 #include "system_wrappers/include/field_trial.h"
+#include "codecs/text_compare.h"
 
 namespace webrtc {
 
@@ -20,11 +21,7 @@ constexpr int kDefaultDredMinBitrateBps = 48000;
 // Frame lengths libopus can code, in ms.
 constexpr int kFrameLengthsMs[] = {10, 20, 40, 60, 80, 100, 120};
 
-bool equalsIgnoringCase(absl::string_view a, absl::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
+using webrtc_engine::equalsIgnoringCase;
 
 std::optional<std::string> parameter(const SdpAudioFormat& format, const char* name) {
   const auto it = format.parameters.find(name);

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include "codecs/text_compare.h"
 
 namespace webrtc {
 
-namespace {
-
-bool equalsIgnoringCase(absl::string_view a, absl::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
+using webrtc_engine::equalsIgnoringCase;
 
 SdpAudioFormat::SdpAudioFormat(absl::string_view name, int clockrate_hz, std::size_t num_channels)
     : name(name), clockrate_hz(clockrate_hz), num_channels(num_channels) {}

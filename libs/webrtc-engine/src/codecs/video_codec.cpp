@@ -2,18 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include "codecs/text_compare.h"
 
 namespace webrtc {
 
-namespace {
-
-bool equalsIgnoringCase(absl::string_view a, absl::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
+using webrtc_engine::equalsIgnoringCase;
 
 std::string VideoCodec::ToString() const {
   std::string text = "VideoCodec {type: ";
