@@ -5,6 +5,7 @@
 // pointer object itself is not synchronised; the count it drives is.
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace rtc {
@@ -21,9 +22,11 @@ public:
   }
   scoped_refptr(const scoped_refptr& other) : scoped_refptr(other.m_ptr) {}
   template <class U>
+    requires std::is_convertible_v<U*, T*>
   scoped_refptr(const scoped_refptr<U>& other) : scoped_refptr(other.get()) {}  // NOLINT
   scoped_refptr(scoped_refptr&& other) noexcept : m_ptr(other.release()) {}
   template <class U>
+    requires std::is_convertible_v<U*, T*>
   scoped_refptr(scoped_refptr<U>&& other) noexcept : m_ptr(other.release()) {}  // NOLINT
   ~scoped_refptr() {
     if (m_ptr) m_ptr->Release();
@@ -48,6 +51,10 @@ public:
 
   friend bool operator==(const scoped_refptr& a, const scoped_refptr& b) { return a.m_ptr == b.m_ptr; }
   friend bool operator==(const scoped_refptr& a, std::nullptr_t) { return a.m_ptr == nullptr; }
+  template <class U>
+  friend bool operator==(const scoped_refptr& a, const scoped_refptr<U>& b) {
+    return a.get() == b.get();
+  }
 
 private:
   T* m_ptr = nullptr;
