@@ -293,6 +293,8 @@ TEST_F(WebSocketClientTest, RejectedCertificateIsReportedAndNotRetriedPastTheWin
   // The first session and one attempt per planned reconnection; the last
   // one's failure is where the client gave up.
   const std::size_t sessions = events.size();
+  // The server notices a refused handshake after the client has moved on.
+  EXPECT_TRUE(server.waitForTlsFailures(sessions));
   EXPECT_EQ(server.tlsFailureCount(), sessions);
 
   std::size_t handshakeErrors = 0;
