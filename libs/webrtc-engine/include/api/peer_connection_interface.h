@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "absl/types/optional.h"
+#include "api/audio_options.h"
 #include "api/data_channel_interface.h"
 #include "api/jsep.h"
 #include "api/media_stream_interface.h"
@@ -381,6 +382,9 @@ public:
   virtual RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> CreatePeerConnectionOrError(
       const PeerConnectionInterface::RTCConfiguration& configuration, PeerConnectionDependencies dependencies) = 0;
 
+  // The microphone source; the audio device side pushes its PCM into it
+  // (webrtc::LocalAudioSource::OnCapturedAudio).
+  virtual rtc::scoped_refptr<AudioSourceInterface> CreateAudioSource(const cricket::AudioOptions& options) = 0;
   virtual rtc::scoped_refptr<AudioTrackInterface> CreateAudioTrack(const std::string& id,
                                                                    AudioSourceInterface* source) = 0;
   virtual rtc::scoped_refptr<VideoTrackInterface> CreateVideoTrack(

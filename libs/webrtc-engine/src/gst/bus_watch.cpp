@@ -34,6 +34,8 @@ GstBusSyncReply BusWatch::onMessage(GstBus*, GstMessage* message, gpointer self)
     g_free(debug);
     static_cast<BusWatch*>(self)->m_callback(problem);
   }
+  // A sync handler that drops a message owns it.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 

@@ -40,6 +40,17 @@ bool IceAgentSetup::Apply(GstElement* webrtcbin, int networkIgnoreMask, bool tcp
   GstObject* ice = nullptr;
   g_object_get(webrtcbin, "ice-agent", &ice, nullptr);
   if (ice == nullptr) return false;
+  // No UPnP port mapping: it costs a thread per agent and calls never need it.
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent") != nullptr) {
+    GObject* agent = nullptr;
+    g_object_get(ice, "agent", &agent, nullptr);
+    if (agent != nullptr) {
+      if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp") != nullptr) {
+        g_object_set(agent, "upnp", FALSE, nullptr);
+      }
+      g_object_unref(agent);
+    }
+  }
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp") != nullptr) {
     g_object_set(ice, "ice-tcp", tcp ? TRUE : FALSE, nullptr);
   }

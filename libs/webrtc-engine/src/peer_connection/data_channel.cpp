@@ -113,6 +113,7 @@ void DataChannel::bind(GstWebRTCDataChannel* channel) {
   // Read after connecting: a change in between arrives through the handler
   // too, and states only move forward.
   m_state = fromGst(intProperty(G_OBJECT(channel), "ready-state"));
+  if (m_state.load() == kOpen) m_wasOpened = true;
 }
 
 DataChannel::~DataChannel() {
@@ -188,6 +189,7 @@ void DataChannel::applyState(DataState state) {
   // move the channel back.
   if (state <= m_state.load()) return;
   m_state = state;
+  if (state == kOpen) m_wasOpened = true;
   if (m_observer != nullptr) m_observer->OnStateChange();
 }
 

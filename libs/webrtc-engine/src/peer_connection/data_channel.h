@@ -61,6 +61,8 @@ public:
   void StartClosing();
   // Whether webrtcbin has finished closing the channel. Any thread.
   bool FinishedClosing() const;
+  // Whether the channel has ever been open (statistics). Any thread.
+  bool WasOpened() const { return m_wasOpened.load(); }
   // The peer connection is going away: stop listening to webrtcbin, move to
   // kClosed (telling the observer when `notify`) and drop undelivered
   // messages. Signaling thread.
@@ -109,6 +111,7 @@ private:
   const std::string m_label;
 
   std::atomic<DataState> m_state;
+  std::atomic<bool> m_wasOpened{false};
   std::atomic<uint32_t> m_messagesSent{0};
   std::atomic<uint64_t> m_bytesSent{0};
   std::atomic<uint32_t> m_messagesReceived{0};

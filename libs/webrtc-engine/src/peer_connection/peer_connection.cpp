@@ -163,7 +163,7 @@ RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> PeerConnection::Create(c
     return RTCError(RTCErrorType::UNSUPPORTED_PARAMETER, "Only Unified Plan is supported");
   }
   rtc::scoped_refptr<PeerConnection> pc(new PeerConnection(environment, configuration, observer));
-  RTCError error = pc->initialize();
+  RTCError error = pc->initialize(environment.media);
   if (!error.ok()) return error;
   return rtc::scoped_refptr<PeerConnectionInterface>(pc);
 }
@@ -187,7 +187,7 @@ PeerConnection::~PeerConnection() {
   }
 }
 
-RTCError PeerConnection::initialize() {
+RTCError PeerConnection::initialize(PeerConnectionMedia::Dependencies media) {
   static std::atomic<unsigned> counter{0};
   const std::string name = "peer-connection-" + std::to_string(counter++);
   GstElement* pipeline = gst_pipeline_new(name.c_str());
@@ -204,7 +204,10 @@ RTCError PeerConnection::initialize() {
     return RTCError(RTCErrorType::INTERNAL_ERROR, "The ICE agent refused a local address");
   }
 
-  m_media = std::make_unique<PeerConnectionMedia>(pipeline, m_webrtcbin);
+  media.signalingThread = m_signalingThread;
+  media.observer = m_observer;
+  media.maxVideoPacketSize = m_configuration.media_config.video.max_packet_size;
+  m_media = std::make_unique<PeerConnectionMedia>(pipeline, m_webrtcbin, std::move(media));
   connect(m_webrtcbin, "on-ice-candidate", G_CALLBACK(&PeerConnection::onIceCandidate));
   connect(m_webrtcbin, "on-negotiation-needed", G_CALLBACK(&PeerConnection::onNegotiationNeeded));
   connect(m_webrtcbin, "on-data-channel", G_CALLBACK(&PeerConnection::onDataChannel));
@@ -439,7 +442,12 @@ void PeerConnection::onStatsReply(uint64_t id, Reply reply) {
   if (it == m_statsCallbacks.end()) return;
   rtc::scoped_refptr<RTCStatsCollectorCallback> callback = std::move(it->second);
   m_statsCallbacks.erase(it);
-  callback->OnStatsDelivered(WebrtcbinStats::BuildReport(reply.structure, Timestamp::Micros(g_get_real_time())));
+  const StatsSources sources = WebrtcbinStats::GatherSources(
+      m_webrtcbin, m_currentLocal ? m_currentLocal.get() : m_pendingLocal.get(),
+      m_currentRemote ? m_currentRemote.get() : m_pendingRemote.get(), m_dataChannels,
+      WebrtcbinStats::MediaCountersOf(*m_media));
+  callback->OnStatsDelivered(
+      WebrtcbinStats::BuildReport(reply.structure, Timestamp::Micros(g_get_real_time()), sources));
 }
 
 // ---------------------------------------------------------------------------
@@ -557,6 +565,7 @@ void PeerConnection::handleConnectionState(PeerConnectionState state) {
   m_connectionState = state;
   // The transports exist by now; pick up any the descriptions did not show.
   refreshIceTransports();
+  m_media->OnConnectionStateChanged(state);
   m_observer->OnConnectionChange(state);
 }
 
@@ -681,7 +690,7 @@ void PeerConnection::startCreateSdp(uint64_t id, bool offer, const RTCOfferAnswe
       finish(RTCError(RTCErrorType::INTERNAL_ERROR, std::string("webrtcbin could not create the ") + what + ": " +
                                                         reply.error));
     } else {
-      const std::string sdp = credentialsFor(offer, restart, reply.sdp);
+      const std::string sdp = m_media->AdjustLocalDescription(credentialsFor(offer, restart, reply.sdp));
       SdpParseError error;
       std::unique_ptr<SessionDescriptionInterface> desc =
           JsepSessionDescription::Create(offer ? SdpType::kOffer : SdpType::kAnswer, sdp, &error);
@@ -916,6 +925,8 @@ void PeerConnection::applyDescription(bool local, std::unique_ptr<JsepSessionDes
       break;
   }
   setSignalingState(next);
+  m_media->OnDescriptionsApplied(m_currentLocal.get(), m_currentRemote.get(), m_pendingLocal.get(),
+                                 m_pendingRemote.get());
   refreshIceTransports();
   if (next == kStable) {
     m_negotiationNeeded = false;
@@ -1067,12 +1078,19 @@ RTCErrorOr<rtc::scoped_refptr<RtpSenderInterface>> PeerConnection::AddTrack(
     const std::vector<RtpEncodingParameters>& init_send_encodings) {
   return onSignaling([&]() -> RTCErrorOr<rtc::scoped_refptr<RtpSenderInterface>> {
     if (m_closed) return closedError();
-    return m_media->AddTrack(track, stream_ids, init_send_encodings);
+    auto added = m_media->AddTrack(track, stream_ids, init_send_encodings);
+    if (added.ok()) requestNegotiationIfNeeded();
+    return added;
   });
 }
 
 RTCError PeerConnection::RemoveTrackOrError(rtc::scoped_refptr<RtpSenderInterface> sender) {
-  return onSignaling([&] { return m_closed ? closedError() : m_media->RemoveTrack(sender); });
+  return onSignaling([&] {
+    if (m_closed) return closedError();
+    RTCError error = m_media->RemoveTrack(sender);
+    if (error.ok()) requestNegotiationIfNeeded();
+    return error;
+  });
 }
 
 std::vector<rtc::scoped_refptr<RtpSenderInterface>> PeerConnection::GetSenders() const {

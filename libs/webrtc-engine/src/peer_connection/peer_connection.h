@@ -38,6 +38,9 @@ public:
     rtc::Thread* signalingThread = nullptr;
     // rtc::AdapterType bits ICE leaves out.
     int networkIgnoreMask = 0;
+    // The codec factories and settings of the media side (its thread and
+    // observer are filled in by the peer connection).
+    PeerConnectionMedia::Dependencies media;
   };
 
   // Signaling thread.
@@ -118,7 +121,7 @@ private:
   using DescriptionDone = absl::AnyInvocable<void(RTCError) &&>;
   using SdpDone = absl::AnyInvocable<void(RTCErrorOr<std::unique_ptr<SessionDescriptionInterface>>) &&>;
 
-  RTCError initialize();
+  RTCError initialize(PeerConnectionMedia::Dependencies media);
   RTCError applyConfiguration(const RTCConfiguration& configuration, bool initial);
 
   template <class F>

@@ -2,11 +2,18 @@
 
 #include <utility>
 
+#include "api/audio_codecs/builtin_audio_decoder_factory.h"
+#include "api/audio_codecs/builtin_audio_encoder_factory.h"
 #include "api/create_peerconnection_factory.h"
 #include "api/make_ref_counted.h"
+#include "api/video_codecs/builtin_video_decoder_factory.h"
+#include "api/video_codecs/builtin_video_encoder_factory.h"
 #include "api/video_codecs/video_decoder_factory.h"
 #include "api/video_codecs/video_encoder_factory.h"
 #include "gst/gst_runtime.h"
+#include "pc/audio_track.h"
+#include "pc/local_audio_source.h"
+#include "pc/video_track.h"
 #include "peer_connection/peer_connection.h"
 #include "rtc_base/thread.h"
 
@@ -16,7 +23,14 @@ PeerConnectionFactory::Dependencies::Dependencies() = default;
 PeerConnectionFactory::Dependencies::Dependencies(Dependencies&&) noexcept = default;
 PeerConnectionFactory::Dependencies::~Dependencies() = default;
 
-PeerConnectionFactory::PeerConnectionFactory(Dependencies dependencies) : m_dependencies(std::move(dependencies)) {}
+PeerConnectionFactory::PeerConnectionFactory(Dependencies dependencies)
+    : m_dependencies(std::move(dependencies)),
+      m_audioEncoderFactory(CreateBuiltinAudioEncoderFactory()),
+      m_audioDecoderFactory(CreateBuiltinAudioDecoderFactory()) {
+  // Without codec factories of the caller's, ours do.
+  if (!m_dependencies.videoEncoderFactory) m_dependencies.videoEncoderFactory = CreateBuiltinVideoEncoderFactory();
+  if (!m_dependencies.videoDecoderFactory) m_dependencies.videoDecoderFactory = CreateBuiltinVideoDecoderFactory();
+}
 
 PeerConnectionFactory::~PeerConnectionFactory() { gst::GstRuntime::ReleaseIdleThreads(); }
 
@@ -33,19 +47,28 @@ RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> PeerConnectionFactory::C
     std::lock_guard lock(m_optionsMutex);
     environment.networkIgnoreMask = m_options.network_ignore_mask;
   }
+  environment.media.videoEncoderFactory = m_dependencies.videoEncoderFactory.get();
+  environment.media.videoDecoderFactory = m_dependencies.videoDecoderFactory.get();
+  environment.media.audioEncoderFactory = m_audioEncoderFactory;
+  environment.media.audioDecoderFactory = m_audioDecoderFactory;
+  environment.media.factoryOwner = rtc::scoped_refptr<rtc::RefCountInterface>(this);
   PeerConnectionObserver* observer = dependencies.observer;
   return m_dependencies.signalingThread->BlockingCall(
       [&] { return PeerConnection::Create(environment, configuration, observer); });
 }
 
-rtc::scoped_refptr<AudioTrackInterface> PeerConnectionFactory::CreateAudioTrack(const std::string&,
-                                                                               AudioSourceInterface*) {
-  return nullptr;  // media tracks come with the media side
+rtc::scoped_refptr<AudioSourceInterface> PeerConnectionFactory::CreateAudioSource(const cricket::AudioOptions& options) {
+  return LocalAudioSource::Create(&options);
+}
+
+rtc::scoped_refptr<AudioTrackInterface> PeerConnectionFactory::CreateAudioTrack(const std::string& id,
+                                                                               AudioSourceInterface* source) {
+  return AudioTrack::Create(id, rtc::scoped_refptr<AudioSourceInterface>(source));
 }
 
 rtc::scoped_refptr<VideoTrackInterface> PeerConnectionFactory::CreateVideoTrack(
-    rtc::scoped_refptr<VideoTrackSourceInterface>, const std::string&) {
-  return nullptr;  // media tracks come with the media side
+    rtc::scoped_refptr<VideoTrackSourceInterface> source, const std::string& id) {
+  return VideoTrack::Create(id, std::move(source), m_dependencies.workerThread);
 }
 
 rtc::scoped_refptr<PeerConnectionFactoryInterface> CreatePeerConnectionFactory(

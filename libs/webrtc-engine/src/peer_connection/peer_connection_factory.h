@@ -1,13 +1,17 @@
 #pragma once
 
-// The peer-connection factory over webrtcbin. Keeps what the media side will
-// need (the threads, the task-queue factory, the field trials and the video
-// codec factories) and makes peer connections on the signaling thread.
-// Reference counted; the application holds it; any thread may call it.
+// The peer-connection factory over webrtcbin. Keeps what the media side
+// needs (the threads, the task-queue factory, the field trials, the video
+// codec factories, our builtin ones when none were given, and the Opus
+// factories), makes peer connections on the signaling thread, and makes the
+// local audio source and tracks. Reference counted; the application holds
+// it, and so does every peer connection it made; any thread may call it.
 
 #include <memory>
 #include <mutex>
 
+#include "api/audio_codecs/audio_decoder_factory.h"
+#include "api/audio_codecs/audio_encoder_factory.h"
 #include "api/field_trials_view.h"
 #include "api/peer_connection_interface.h"
 #include "api/task_queue/task_queue_factory.h"
@@ -41,6 +45,7 @@ public:
   RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> CreatePeerConnectionOrError(
       const PeerConnectionInterface::RTCConfiguration& configuration,
       PeerConnectionDependencies dependencies) override;
+  rtc::scoped_refptr<AudioSourceInterface> CreateAudioSource(const cricket::AudioOptions& options) override;
   rtc::scoped_refptr<AudioTrackInterface> CreateAudioTrack(const std::string& id,
                                                            AudioSourceInterface* source) override;
   rtc::scoped_refptr<VideoTrackInterface> CreateVideoTrack(rtc::scoped_refptr<VideoTrackSourceInterface> source,
@@ -61,6 +66,8 @@ protected:
 
 private:
   Dependencies m_dependencies;
+  const rtc::scoped_refptr<AudioEncoderFactory> m_audioEncoderFactory;
+  const rtc::scoped_refptr<AudioDecoderFactory> m_audioDecoderFactory;
   mutable std::mutex m_optionsMutex;
   Options m_options;
 };

@@ -21,13 +21,24 @@ let pc = null;
 const own = {};  // this page's channels by label
 let heldCandidates = [];
 
+const toHex = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+const fromHex = (hex) => Uint8Array.from(hex.match(/../g) || [], (pair) => parseInt(pair, 16));
+
 function watchChannel(channel, origin) {
+  channel.binaryType = 'arraybuffer';
   channel.onopen = () =>
     report({type: 'data-channel-open', label: channel.label, id: channel.id, origin});
   channel.onclose = () => report({type: 'data-channel-closed', label: channel.label, origin});
-  channel.onmessage = (e) => report({
-    type: 'data-received', label: channel.label, origin,
-    data: typeof e.data === 'string' ? e.data : '[binary ' + e.data.byteLength + ' bytes]'});
+  channel.onmessage = (e) => {
+    const message = {type: 'data-received', label: channel.label, origin};
+    if (typeof e.data === 'string') {
+      message.data = e.data;
+    } else {
+      message.data = '[binary ' + e.data.byteLength + ' bytes]';
+      message.hex = toHex(new Uint8Array(e.data));
+    }
+    report(message);
+  };
 }
 
 function peer() {
@@ -142,7 +153,7 @@ const detached = {
     const channel = own[m.label || 'chat'];
     if (!channel) throw new Error('no channel labelled ' + m.label);
     await opened(channel);
-    channel.send(String(m.data));
+    channel.send(typeof m.hex === 'string' ? fromHex(m.hex) : String(m.data));
     report({type: 'data-sent', label: channel.label});
   },
   'stats': async () => {
@@ -154,6 +165,7 @@ const detached = {
       stats.forEach((s) => {
         if (s.type === 'inbound-rtp' && s.kind === 'video') {
           summary.framesDecoded += s.framesDecoded || 0;
+          if (s.frameWidth) [summary.frameWidth, summary.frameHeight] = [s.frameWidth, s.frameHeight];
           summary.videoPacketsReceived += s.packetsReceived || 0;
           if (s.codecId && stats.get(s.codecId)) summary.inboundCodecs.push(stats.get(s.codecId).mimeType);
         } else if (s.type === 'inbound-rtp' && s.kind === 'audio') {

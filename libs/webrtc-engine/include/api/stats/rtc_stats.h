@@ -7,6 +7,7 @@
 // data, filled by the engine on its own thread and read-only afterwards, so
 // any thread may read a delivered report.
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -45,6 +46,7 @@ public:
   const T& value() const { return m_value.value(); }
 
   T ValueOrDefault(T defaultValue) const { return m_value.value_or(std::move(defaultValue)); }
+  T value_or(T defaultValue) const { return m_value.value_or(std::move(defaultValue)); }
   const std::optional<T>& as_optional() const { return m_value; }
 
   friend bool operator==(const RTCStatsMember&, const RTCStatsMember&) = default;
@@ -64,12 +66,14 @@ public:
 
   const std::string& id() const { return m_id; }
   Timestamp timestamp() const { return m_timestamp; }
+  int64_t timestamp_us() const { return m_timestamp.us(); }
 
   // Null when the object is of another type, so a mislabelled object is
-  // skipped rather than misread.
+  // skipped rather than misread. Audio and video sources share one type
+  // text, hence the class check as well.
   template <typename T>
   const T* as() const {
-    return std::strcmp(type(), T::kType) == 0 ? static_cast<const T*>(this) : nullptr;
+    return std::strcmp(type(), T::kType) == 0 ? dynamic_cast<const T*>(this) : nullptr;
   }
 
   // The caller has checked type() == T::kType.

@@ -6,6 +6,7 @@
 // then only read, so delivered reports may be read from any thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -57,6 +58,7 @@ public:
   }
 
   Timestamp timestamp() const { return m_timestamp; }
+  int64_t timestamp_us() const { return m_timestamp.us(); }
 
   // Keeps the first object of an id: false (and the object dropped) when the
   // id is taken already.
