@@ -19,15 +19,15 @@ struct SendChain::Probe {
 namespace {
 
 void setIfPresent(GstElement* element, const char* property, int value) {
-  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
-  if (spec == nullptr) return;
-  if (G_IS_PARAM_SPEC_ENUM(spec)) {
+  GParamSpec* param = g_object_class_find_property(G_OBJECT_GET_CLASS(element), property);
+  if (param == nullptr) return;
+  if (G_IS_PARAM_SPEC_ENUM(param)) {
     g_object_set(element, property, value, nullptr);
-  } else if (G_IS_PARAM_SPEC_UINT(spec)) {
+  } else if (G_IS_PARAM_SPEC_UINT(param)) {
     g_object_set(element, property, static_cast<guint>(value), nullptr);
-  } else if (G_IS_PARAM_SPEC_INT(spec)) {
+  } else if (G_IS_PARAM_SPEC_INT(param)) {
     g_object_set(element, property, value, nullptr);
-  } else if (G_IS_PARAM_SPEC_BOOLEAN(spec)) {
+  } else if (G_IS_PARAM_SPEC_BOOLEAN(param)) {
     g_object_set(element, property, value != 0, nullptr);
   }
 }
