@@ -739,9 +739,9 @@ void PeerConnection::RestartIce() {
   });
 }
 
-void PeerConnection::SetLocalDescription(SetSessionDescriptionObserver* observer, SessionDescriptionInterface* desc) {
+PeerConnection::DescriptionDone PeerConnection::reportTo(SetSessionDescriptionObserver* observer) {
   rtc::scoped_refptr<SetSessionDescriptionObserver> ref(observer);
-  setDescription(true, std::unique_ptr<SessionDescriptionInterface>(desc), [this, ref](RTCError error) mutable {
+  return [this, ref](RTCError error) mutable {
     postToSignaling([ref, error = std::move(error)]() mutable {
       if (!ref) return;
       if (error.ok()) {
@@ -750,7 +750,11 @@ void PeerConnection::SetLocalDescription(SetSessionDescriptionObserver* observer
         ref->OnFailure(std::move(error));
       }
     });
-  });
+  };
+}
+
+void PeerConnection::SetLocalDescription(SetSessionDescriptionObserver* observer, SessionDescriptionInterface* desc) {
+  setDescription(true, std::unique_ptr<SessionDescriptionInterface>(desc), reportTo(observer));
 }
 
 void PeerConnection::SetLocalDescription(std::unique_ptr<SessionDescriptionInterface> desc,
@@ -763,17 +767,7 @@ void PeerConnection::SetLocalDescription(std::unique_ptr<SessionDescriptionInter
 }
 
 void PeerConnection::SetRemoteDescription(SetSessionDescriptionObserver* observer, SessionDescriptionInterface* desc) {
-  rtc::scoped_refptr<SetSessionDescriptionObserver> ref(observer);
-  setDescription(false, std::unique_ptr<SessionDescriptionInterface>(desc), [this, ref](RTCError error) mutable {
-    postToSignaling([ref, error = std::move(error)]() mutable {
-      if (!ref) return;
-      if (error.ok()) {
-        ref->OnSuccess();
-      } else {
-        ref->OnFailure(std::move(error));
-      }
-    });
-  });
+  setDescription(false, std::unique_ptr<SessionDescriptionInterface>(desc), reportTo(observer));
 }
 
 void PeerConnection::SetRemoteDescription(std::unique_ptr<SessionDescriptionInterface> desc,

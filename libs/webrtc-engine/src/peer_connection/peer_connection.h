@@ -153,6 +153,8 @@ private:
   void startCreateSdp(uint64_t id, bool offer, const RTCOfferAnswerOptions& options, SdpDone done);
   std::string credentialsFor(bool offer, bool restart, const std::string& sdp);
   void setDescription(bool local, std::unique_ptr<SessionDescriptionInterface> desc, DescriptionDone done);
+  // Reports the outcome to an observer of the older, pointer-taking form.
+  DescriptionDone reportTo(SetSessionDescriptionObserver* observer);
   void startSetDescription(uint64_t id, bool local, std::unique_ptr<SessionDescriptionInterface> desc,
                            DescriptionDone done);
   RTCError checkDescription(bool local, const JsepSessionDescription& desc) const;

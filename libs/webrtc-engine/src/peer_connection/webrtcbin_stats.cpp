@@ -266,6 +266,8 @@ private:
   }
 
   void readObject(const std::string& field, const GstStructure* structure);
+  // Ssrc, kind, transport and codec: what every RTP stream object names.
+  void readRtpIdentity(RTCRtpStreamStats& stats, const Fields& fields);
   void readRtp(RTCRtpStreamStats& stats, const Fields& fields);
   const MediaStreamCounters* countersOf(uint32_t ssrc, bool outbound) const;
   std::string onlyTransportId() const;
@@ -301,11 +303,15 @@ void ReportBuilder::readReply(const GstStructure* reply) {
   }
 }
 
-void ReportBuilder::readRtp(RTCRtpStreamStats& stats, const Fields& fields) {
+void ReportBuilder::readRtpIdentity(RTCRtpStreamStats& stats, const Fields& fields) {
   set(stats.ssrc, narrow(fields.count("ssrc")));
   set(stats.kind, fields.text("kind"));
   set(stats.transport_id, fields.text("transport-id"));
   set(stats.codec_id, fields.text("codec-id"));
+}
+
+void ReportBuilder::readRtp(RTCRtpStreamStats& stats, const Fields& fields) {
+  readRtpIdentity(stats, fields);
   if (const GstStructure* source = fields.nested("gst-rtpsource-stats")) {
     if (const auto clockRate = Fields(source).count("clock-rate"); clockRate && *clockRate > 0) {
       m_clockRates[stats.id()] = *clockRate;
@@ -381,10 +387,7 @@ void ReportBuilder::readObject(const std::string& field, const GstStructure* str
     auto& stats = make<RTCRemoteInboundRtpStreamStats>(id);
     // Its nested source statistics describe another stream in 1.22; only
     // the top-level fields are read.
-    set(stats.ssrc, narrow(fields.count("ssrc")));
-    set(stats.kind, fields.text("kind"));
-    set(stats.transport_id, fields.text("transport-id"));
-    set(stats.codec_id, fields.text("codec-id"));
+    readRtpIdentity(stats, fields);
     set(stats.local_id, fields.text("local-id"));
     set(stats.packets_lost, narrowSigned(fields.integer("packets-lost")));
     set(stats.jitter, nonNegative(fields.real("jitter")));
@@ -394,10 +397,7 @@ void ReportBuilder::readObject(const std::string& field, const GstStructure* str
     set(stats.round_trip_time_measurements, narrowSigned(fields.integer("round-trip-time-measurements")));
   } else if (type == "remote-outbound-rtp") {
     auto& stats = make<RTCRemoteOutboundRtpStreamStats>(id);
-    set(stats.ssrc, narrow(fields.count("ssrc")));
-    set(stats.kind, fields.text("kind"));
-    set(stats.transport_id, fields.text("transport-id"));
-    set(stats.codec_id, fields.text("codec-id"));
+    readRtpIdentity(stats, fields);
     set(stats.local_id, fields.text("local-id"));
     set(stats.bytes_sent, fields.count("bytes-sent"));
     set(stats.packets_sent, fields.count("packets-sent"));
