@@ -17,6 +17,7 @@
 #include "peer_connection/candidate_attribute.h"
 #include "peer_connection/ice_server_urls.h"
 #include "peer_connection/jsep_ice_candidate.h"
+#include "peer_connection/transport_stats_collector.h"
 #include "peer_connection/webrtcbin_stats.h"
 #include "rtc_base/thread.h"
 
@@ -616,6 +617,9 @@ void PeerConnection::refreshIceTransports() {
         [](gpointer data, GClosure*) { delete static_cast<HandlerContext*>(data); }, GConnectFlags(0));
     m_iceTransports.push_back(std::move(entry));
   }
+  // Count the transports' bytes from the start, not from the first
+  // statistics request.
+  TransportStatsCollector::Watch(m_webrtcbin);
   updateIceConnectionState();
 }
 

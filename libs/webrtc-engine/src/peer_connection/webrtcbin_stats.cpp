@@ -269,6 +269,20 @@ private:
   // Ssrc, kind, transport and codec: what every RTP stream object names.
   void readRtpIdentity(RTCRtpStreamStats& stats, const Fields& fields);
   void readRtp(RTCRtpStreamStats& stats, const Fields& fields);
+  // What inbound and outbound streams both carry: feedback counts, the far
+  // side's object, the mid and the video frame's shape.
+  template <class Stats>
+  void readLocalStream(Stats& stats, const Fields& fields) {
+    readRtp(stats, fields);
+    set(stats.fir_count, narrow(fields.count("fir-count")));
+    set(stats.pli_count, narrow(fields.count("pli-count")));
+    set(stats.nack_count, narrow(fields.count("nack-count")));
+    set(stats.remote_id, fields.text("remote-id"));
+    set(stats.mid, fields.text("mid"));
+    set(stats.frame_width, narrow(fields.count("frame-width")));
+    set(stats.frame_height, narrow(fields.count("frame-height")));
+    set(stats.frames_per_second, nonNegative(fields.real("frames-per-second")));
+  }
   const MediaStreamCounters* countersOf(uint32_t ssrc, bool outbound) const;
   std::string onlyTransportId() const;
   std::string codecFor(const RTCRtpStreamStats& stream, bool inbound, int payloadType,
@@ -350,38 +364,22 @@ void ReportBuilder::readObject(const std::string& field, const GstStructure* str
     set(stats.sdp_fmtp_line, codec.fmtp);
   } else if (type == "inbound-rtp") {
     auto& stats = make<RTCInboundRtpStreamStats>(id);
-    readRtp(stats, fields);
+    readLocalStream(stats, fields);
     set(stats.packets_received, fields.count("packets-received"));
     set(stats.packets_lost, narrowSigned(fields.integer("packets-lost")));
     set(stats.jitter, nonNegative(fields.real("jitter")));
     set(stats.packets_discarded, fields.count("packets-discarded"));
     set(stats.bytes_received, fields.count("bytes-received"));
-    set(stats.fir_count, narrow(fields.count("fir-count")));
-    set(stats.pli_count, narrow(fields.count("pli-count")));
-    set(stats.nack_count, narrow(fields.count("nack-count")));
-    set(stats.remote_id, fields.text("remote-id"));
-    set(stats.mid, fields.text("mid"));
     set(stats.track_identifier, fields.text("track-identifier"));
     set(stats.frames_decoded, narrow(fields.count("frames-decoded")));
     set(stats.key_frames_decoded, narrow(fields.count("key-frames-decoded")));
-    set(stats.frame_width, narrow(fields.count("frame-width")));
-    set(stats.frame_height, narrow(fields.count("frame-height")));
-    set(stats.frames_per_second, nonNegative(fields.real("frames-per-second")));
   } else if (type == "outbound-rtp") {
     auto& stats = make<RTCOutboundRtpStreamStats>(id);
-    readRtp(stats, fields);
+    readLocalStream(stats, fields);
     set(stats.packets_sent, fields.count("packets-sent"));
     set(stats.bytes_sent, fields.count("bytes-sent"));
-    set(stats.fir_count, narrow(fields.count("fir-count")));
-    set(stats.pli_count, narrow(fields.count("pli-count")));
-    set(stats.nack_count, narrow(fields.count("nack-count")));
-    set(stats.remote_id, fields.text("remote-id"));
-    set(stats.mid, fields.text("mid"));
     set(stats.frames_encoded, narrow(fields.count("frames-encoded")));
     set(stats.key_frames_encoded, narrow(fields.count("key-frames-encoded")));
-    set(stats.frame_width, narrow(fields.count("frame-width")));
-    set(stats.frame_height, narrow(fields.count("frame-height")));
-    set(stats.frames_per_second, nonNegative(fields.real("frames-per-second")));
     set(stats.target_bitrate, nonNegative(fields.real("target-bitrate")));
   } else if (type == "remote-inbound-rtp") {
     auto& stats = make<RTCRemoteInboundRtpStreamStats>(id);

@@ -410,12 +410,12 @@ TEST(PeerConnectionLoopbackTest, GetStatsDeliversATimestampedReportOnTheSignalin
   pair.a.pc->Close();
   pair.a.pc->GetStats(callback.get());
   EXPECT_TRUE(WaitUntil([&] { return callback->reports().size() == 2; }));
-  // Media is not there yet: tracks are refused, nothing is sent or received.
+  // A data-only connection has no senders or receivers.
   EXPECT_TRUE(pair.b.pc->GetSenders().empty());
   EXPECT_TRUE(pair.b.pc->GetReceivers().empty());
 }
 
-TEST(PeerConnectionLoopbackTest, MediaTracksAreRefusedForNow) {
+TEST(PeerConnectionLoopbackTest, ANullTrackIsRefused) {
   LoopbackPair pair;
   auto added = pair.a.pc->AddTrack(nullptr, {"stream"});
   ASSERT_FALSE(added.ok());
