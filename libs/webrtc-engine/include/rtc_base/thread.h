@@ -22,12 +22,15 @@
 #include "api/location.h"
 #include "api/task_queue/task_queue_base.h"
 #include "api/units/time_delta.h"
+#include "rtc_base/socket_server.h"
 
 namespace rtc {
 
 class Thread : public webrtc::TaskQueueBase {
 public:
   Thread();
+  // The thread keeps its socket server; null stands for a NullSocketServer.
+  explicit Thread(std::unique_ptr<SocketServer> socket_server);
   ~Thread() override;
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
@@ -42,6 +45,7 @@ public:
   // Before Start(); the system thread name is cut to what the OS allows.
   bool SetName(absl::string_view name, const void* obj);
   const std::string& name() const { return m_name; }
+  SocketServer* socketserver() const { return m_socketServer.get(); }
 
   bool Start();
   void Stop();
@@ -93,6 +97,7 @@ private:
   void run();
 
   std::string m_name;
+  std::unique_ptr<SocketServer> m_socketServer;
   std::unique_ptr<State> m_state;
 };
 

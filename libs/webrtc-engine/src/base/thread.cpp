@@ -13,6 +13,9 @@
 #include <mutex>
 #include <thread>
 
+#include "rtc_base/null_socket_server.h"
+#include "rtc_base/physical_socket_server.h"
+
 namespace rtc {
 
 namespace {
@@ -36,13 +39,19 @@ struct Thread::State {
   std::thread::id id;
 };
 
-Thread::Thread() : m_state(std::make_unique<State>()) {}
+Thread::Thread() : Thread(nullptr) {}
+
+Thread::Thread(std::unique_ptr<SocketServer> socket_server)
+    : m_socketServer(socket_server ? std::move(socket_server) : std::make_unique<NullSocketServer>()),
+      m_state(std::make_unique<State>()) {}
 
 Thread::~Thread() { Stop(); }
 
 std::unique_ptr<Thread> Thread::Create() { return std::make_unique<Thread>(); }
 
-std::unique_ptr<Thread> Thread::CreateWithSocketServer() { return std::make_unique<Thread>(); }
+std::unique_ptr<Thread> Thread::CreateWithSocketServer() {
+  return std::make_unique<Thread>(std::make_unique<PhysicalSocketServer>());
+}
 
 Thread* Thread::Current() { return tCurrentThread; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/task_queue/default_task_queue_factory.h"
+#include "rtc_base/physical_socket_server.h"
 
 namespace {
 
@@ -107,6 +108,19 @@ TEST(ThreadTest, AThrowingTaskDoesNotEndTheThread) {
   auto thread = startedThread("throws");
   thread->PostTask([] { throw std::runtime_error("task failed"); });
   EXPECT_EQ(thread->BlockingCall([] { return 7; }), 7);
+}
+
+TEST(ThreadTest, KeepsItsSocketServerWhichSaysWhetherItDoesNetworkIo) {
+  auto network = rtc::Thread::CreateWithSocketServer();
+  auto worker = rtc::Thread::Create();
+  rtc::Thread custom(std::make_unique<rtc::PhysicalSocketServer>());
+  ASSERT_NE(network->socketserver(), nullptr);
+  ASSERT_NE(worker->socketserver(), nullptr);
+  EXPECT_TRUE(network->socketserver()->handles_io());
+  EXPECT_FALSE(worker->socketserver()->handles_io());
+  EXPECT_TRUE(custom.socketserver()->handles_io());
+  custom.Start();
+  EXPECT_EQ(custom.BlockingCall([] { return 3; }), 3);
 }
 
 TEST(ThreadTest, SetNameOnlyBeforeStart) {

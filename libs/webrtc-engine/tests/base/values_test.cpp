@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/field_trials.h"
+#include "api/transport/field_trial_based_config.h"
 #include "api/make_ref_counted.h"
 #include "api/rtc_error.h"
 #include "rtc_base/copy_on_write_buffer.h"
@@ -117,8 +118,12 @@ TEST(FieldTrialsTest, TheProcessWideSetComesBackWhenTheObjectGoes) {
     EXPECT_TRUE(inner.IsDisabled("WebRTC-Inner"));
   }
   EXPECT_TRUE(webrtc::field_trial::IsEnabled("WebRTC-Outer"));
+  // A view over the process-wide set follows it.
+  const webrtc::FieldTrialBasedConfig processWide;
+  EXPECT_TRUE(processWide.IsEnabled("WebRTC-Outer"));
   webrtc::field_trial::InitFieldTrialsFromString(nullptr);
   EXPECT_EQ(webrtc::field_trial::FindFullName("WebRTC-Outer"), "");
+  EXPECT_EQ(processWide.Lookup("WebRTC-Outer"), "");
 }
 
 }  // namespace
