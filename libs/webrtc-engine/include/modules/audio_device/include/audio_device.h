@@ -1,0 +1,5 @@
+#pragma once
+
+// The audio device module under its older include path.
+
+#include "api/audio/audio_device.h"
