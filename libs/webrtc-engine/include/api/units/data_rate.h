@@ -3,6 +3,7 @@
 // A bit rate kept in bits per second; the largest value stands for an
 // unlimited rate. Plain value; any thread.
 
+#include <compare>
 #include <cstdint>
 #include <limits>
 

@@ -4,6 +4,7 @@
 // to the nearest value, a half rounding up (towards positive infinity):
 // 1'500 us is 2 ms, -1'500 us is -1 ms.
 
+#include <compare>
 #include <cstdint>
 #include <limits>
 

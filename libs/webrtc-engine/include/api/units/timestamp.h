@@ -5,6 +5,7 @@
 // difference with an infinite end is itself infinite, never an overflow.
 // Plain value; any thread.
 
+#include <compare>
 #include <cstdint>
 #include <limits>
 
