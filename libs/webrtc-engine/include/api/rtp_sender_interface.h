@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/frame_transformer_interface.h"
 #include "api/media_stream_interface.h"
 #include "api/media_types.h"
 #include "api/ref_count.h"
@@ -33,6 +34,12 @@ public:
   virtual RtpParameters GetParameters() const = 0;
   // Takes a changed copy of GetParameters(); the error says what was refused.
   virtual RTCError SetParameters(const RtpParameters& parameters) = 0;
+
+  // Every encoded frame goes through `frame_transformer` before it is
+  // packetized; null sends frames straight on again. The sender registers
+  // its SSRC's callback and unregisters it when replaced or stopped.
+  virtual void SetEncoderToPacketizerFrameTransformer(
+      rtc::scoped_refptr<FrameTransformerInterface> /*frame_transformer*/) {}
 
 protected:
   ~RtpSenderInterface() override = default;

@@ -131,7 +131,7 @@ void AudioSendStream::encodeBlocks() {
     offset += block;
     if (info.encoded_bytes == 0 || !m_sending || !m_active) continue;
     const auto duration = static_cast<int64_t>(m_encoder->Num10MsFramesInNextPacket()) * 10'000;
-    if (m_chain->push(encoded.data(), info.encoded_bytes, true, duration)) ++m_packets;
+    if (m_chain->push(encoded.data(), info.encoded_bytes, true, duration, info.encoded_timestamp)) ++m_packets;
   }
   m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(offset));
 }

@@ -148,6 +148,15 @@ RTCError RtpSender::SetParameters(const webrtc::RtpParameters& parameters) {
   return RTCError::OK();
 }
 
+void RtpSender::SetEncoderToPacketizerFrameTransformer(
+    rtc::scoped_refptr<webrtc::FrameTransformerInterface> frame_transformer) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_closed) return;
+  }
+  m_chain->setFrameTransformer(std::move(frame_transformer));
+}
+
 void RtpSender::setNegotiated(const std::string& mid, bool sends, const std::vector<RtpCodec>& codecs) {
   {
     std::lock_guard lock(m_mutex);

@@ -52,6 +52,8 @@ public:
   std::vector<std::string> stream_ids() const override { return m_streamIds; }
   webrtc::RtpParameters GetParameters() const override;
   webrtc::RTCError SetParameters(const webrtc::RtpParameters& parameters) override;
+  void SetEncoderToPacketizerFrameTransformer(
+      rtc::scoped_refptr<webrtc::FrameTransformerInterface> frame_transformer) override;
 
   // The media side, signaling thread.
   SendChain& chain() const { return *m_chain; }
@@ -62,7 +64,8 @@ public:
   // Stops sending for good (RemoveTrack): detaches the track.
   void removeTrack();
   void onReceiverReport(double fractionLost, std::optional<webrtc::TimeDelta> roundTrip);
-  // Ends the streams' threads; the sender stays usable as a plain object.
+  // Ends the streams' threads and uninstalls the frame transformer; the
+  // sender stays usable as a plain object.
   void close();
   std::string mid() const;
 

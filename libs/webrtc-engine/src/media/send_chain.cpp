@@ -5,6 +5,7 @@
 #include <gst/video/video.h>
 
 #include "media/rtp_codecs.h"
+#include "media/send_frame_transform.h"
 
 namespace webrtc_engine {
 
@@ -71,6 +72,26 @@ gpointer probeData(const std::shared_ptr<SendChain::Probe>& probe) {
 }
 
 void freeProbeData(gpointer data) { delete static_cast<std::shared_ptr<SendChain::Probe>*>(data); }
+
+bool pushToAppsrc(GstElement* appsrc, const uint8_t* data, size_t size, bool keyFrame, int64_t durationUs,
+                  int64_t ptsNs) {
+  GstBuffer* buffer = gst_buffer_new_memdup(data, size);
+  // Both set, or the appsrc stamps the DTS at push time.
+  if (ptsNs >= 0) GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(ptsNs);
+  if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+  if (durationUs > 0) GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(durationUs) * GST_USECOND;
+  return gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer) == GST_FLOW_OK;
+}
+
+// What the appsrc would stamp a buffer pushed now with (do-timestamp).
+int64_t runningTime(GstElement* element) {
+  GstClock* clock = gst_element_get_clock(element);
+  if (clock == nullptr) return -1;
+  const GstClockTime now = gst_clock_get_time(clock);
+  gst_object_unref(clock);
+  const GstClockTime base = gst_element_get_base_time(element);
+  return GST_CLOCK_TIME_IS_VALID(now) && now >= base ? static_cast<int64_t>(now - base) : -1;
+}
 
 }  // namespace
 
@@ -159,6 +180,20 @@ std::unique_ptr<SendChain> SendChain::Create(GstElement* pipeline, GstElement* w
   chain->m_appsrc = webrtc::gst::GObjectPtr<GstElement>::ref(appsrc);
   chain->m_transceiver = webrtc::gst::GObjectPtr<GObject>::adopt(transceiver);
   chain->m_probe = std::make_shared<Probe>();
+  SendFrameTransform::Stream stream;
+  stream.kind = options.codec.kind;
+  stream.payloadType = static_cast<uint8_t>(options.codec.payloadType);
+  stream.ssrc = options.ssrc;
+  stream.mimeType = RtpCodecs::MimeType(options.codec);
+  // The element is referenced by the delivery itself: a transformer may
+  // return frames on its own thread while the chain is going away.
+  std::shared_ptr<GstElement> element(GST_ELEMENT(gst_object_ref(appsrc)), &gst_object_unref);
+  chain->m_transform = std::make_unique<SendFrameTransform>(
+      stream,
+      [appsrc = element](const uint8_t* data, size_t size, bool keyFrame, int64_t durationUs, int64_t ptsNs) {
+        return pushToAppsrc(appsrc.get(), data, size, keyFrame, durationUs, ptsNs);
+      },
+      [appsrc = element] { return runningTime(appsrc.get()); });
 
   GstPad* appsrcPad = gst_element_get_static_pad(appsrc, "src");
   gst_pad_add_probe(appsrcPad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &onUpstreamEvent, probeData(chain->m_probe),
@@ -176,6 +211,8 @@ std::unique_ptr<SendChain> SendChain::Create(GstElement* pipeline, GstElement* w
   return chain;
 }
 
+SendChain::SendChain() = default;
+
 SendChain::~SendChain() { detach(); }
 
 void SendChain::setKeyFrameHandler(std::function<void()> handler) {
@@ -184,16 +221,18 @@ void SendChain::setKeyFrameHandler(std::function<void()> handler) {
 }
 
 void SendChain::detach() {
+  if (m_transform) m_transform->close();
   if (!m_probe) return;
   std::lock_guard lock(m_probe->mutex);
   m_probe->onKeyFrameRequest = nullptr;
 }
 
-bool SendChain::push(const uint8_t* data, size_t size, bool keyFrame, int64_t durationUs) {
-  GstBuffer* buffer = gst_buffer_new_memdup(data, size);
-  if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-  if (durationUs > 0) GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(durationUs) * GST_USECOND;
-  return gst_app_src_push_buffer(GST_APP_SRC(m_appsrc.get()), buffer) == GST_FLOW_OK;
+void SendChain::setFrameTransformer(rtc::scoped_refptr<webrtc::FrameTransformerInterface> transformer) {
+  m_transform->install(std::move(transformer));
+}
+
+bool SendChain::push(const uint8_t* data, size_t size, bool keyFrame, int64_t durationUs, uint32_t rtpTimestamp) {
+  return m_transform->send(data, size, keyFrame, durationUs, rtpTimestamp);
 }
 
 std::string SendChain::transceiverName() const {

@@ -5,8 +5,9 @@
 // and announces the SSRC and msid in the descriptions. Encoded frames are
 // pushed into the appsrc from the encoder thread; key-frame requests from
 // the far end (upstream force-key-unit events) and the RTP packets leaving
-// the payloader are reported through a probe. Owned by the sender; the
-// elements live in the peer connection's pipeline and go with it.
+// the payloader are reported through a probe. An installed frame transformer
+// sees each frame before the appsrc does. Owned by the sender; the elements
+// live in the peer connection's pipeline and go with it.
 
 #include <gst/gst.h>
 
@@ -17,10 +18,14 @@
 #include <mutex>
 #include <string>
 
+#include "api/frame_transformer_interface.h"
+#include "api/scoped_refptr.h"
 #include "gst/gst_ptr.h"
 #include "media/media_description.h"
 
 namespace webrtc_engine {
+
+class SendFrameTransform;
 
 class SendChain {
 public:
@@ -46,12 +51,17 @@ public:
   // Called on a streaming thread for each key-frame request; cleared by
   // detach(). Set before frames flow.
   void setKeyFrameHandler(std::function<void()> handler);
-  // Stops the key-frame reports; the elements stay in the pipeline.
+  // Stops the key-frame reports and uninstalls the frame transformer for
+  // good (later frames are dropped); the elements stay in the pipeline.
   void detach();
 
-  // One encoded frame (or Opus packet); any one thread at a time. False when
-  // the pipeline did not take it (stopping).
-  bool push(const uint8_t* data, size_t size, bool keyFrame, int64_t durationUs);
+  // Null uninstalls; ignored after detach(). Any thread.
+  void setFrameTransformer(rtc::scoped_refptr<webrtc::FrameTransformerInterface> transformer);
+
+  // One encoded frame (or Opus packet) stamped `rtpTimestamp` in the codec's
+  // clock; any one thread at a time. False when the pipeline did not take it
+  // (stopping).
+  bool push(const uint8_t* data, size_t size, bool keyFrame, int64_t durationUs, uint32_t rtpTimestamp = 0);
 
   // The webrtcbin transceiver (a GstWebRTCRTPTransceiver) the pad belongs to.
   GObject* transceiver() const { return m_transceiver.get(); }
@@ -67,13 +77,14 @@ public:
   struct Probe;
 
 private:
-  SendChain() = default;
+  SendChain();
 
   RtpCodec m_codec;
   uint32_t m_ssrc = 0;
   webrtc::gst::GObjectPtr<GstElement> m_appsrc;
   webrtc::gst::GObjectPtr<GObject> m_transceiver;
   std::shared_ptr<Probe> m_probe;
+  std::unique_ptr<SendFrameTransform> m_transform;
 };
 
 }  // namespace webrtc_engine

@@ -150,6 +150,12 @@ void VideoSendStream::encodePending() {
   m_frameDropping = frameDropping;
 
   webrtc::VideoFrame input = scaled(*frame);
+  if (input.rtp_timestamp() == 0) {
+    // The encoded frame carries this 90 kHz time; like the capture side of
+    // the real stack, take it from the capture time.
+    const int64_t captureUs = input.timestamp_us() != 0 ? input.timestamp_us() : nowUs();
+    input.set_rtp_timestamp(static_cast<uint32_t>(captureUs * 90 / 1000));
+  }
   if (!ensureEncoder(input.width(), input.height())) return;
   updateRates();
   const bool key = m_keyFrameRequested.exchange(false);
@@ -279,7 +285,9 @@ webrtc::EncodedImageCallback::Result VideoSendStream::OnEncodedImage(const webrt
     m_width = static_cast<int>(image._encodedWidth);
     m_height = static_cast<int>(image._encodedHeight);
   }
-  if (!m_chain->push(image.data(), image.size(), image.IsKey(), 0)) return Result(Result::ERROR_SEND_FAILED);
+  if (!m_chain->push(image.data(), image.size(), image.IsKey(), 0, image.RtpTimestamp())) {
+    return Result(Result::ERROR_SEND_FAILED);
+  }
   return Result(Result::OK, image.RtpTimestamp());
 }
 
