@@ -3,13 +3,13 @@
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "gst/gst_ptr.h"
 #include "gst/gst_runtime.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc_engine {
 
@@ -346,7 +346,7 @@ int32_t GstAudioDeviceModule::BackendOpenDevice(AudioDirection direction, size_t
     GError* error = nullptr;
     element = gst_parse_bin_from_description(slot.description.c_str(), TRUE, &error);
     if (error != nullptr) {
-      spdlog::error("audio device '{}': bad pipeline description: {}", slot.entry.name, error->message);
+      RTC_LOG(LS_ERROR) << "audio device '" << slot.entry.name << "': bad pipeline description: " << error->message;
       g_error_free(error);
       if (element != nullptr) gst_object_unref(gst_object_ref_sink(element));
       element = nullptr;
@@ -355,7 +355,7 @@ int32_t GstAudioDeviceModule::BackendOpenDevice(AudioDirection direction, size_t
     element = gst_element_factory_make(slot.autoFactory, nullptr);
   }
   if (element == nullptr) {
-    spdlog::error("audio device '{}' could not be opened", slot.entry.name);
+    RTC_LOG(LS_ERROR) << "audio device '" << slot.entry.name << "' could not be opened";
     return -1;
   }
   s.element = GObjectPtr<GstElement>::adopt(GST_ELEMENT(gst_object_ref_sink(element)));
@@ -378,7 +378,7 @@ int32_t GstAudioDeviceModule::BackendInitStream(AudioDirection direction, size_t
     for (GstElement* e : {pipeline, convert, resample, app}) {
       if (e != nullptr) gst_object_unref(gst_object_ref_sink(e));
     }
-    spdlog::error("audio device: audioconvert, audioresample or the app elements are missing");
+    RTC_LOG(LS_ERROR) << "audio device: audioconvert, audioresample or the app elements are missing";
     return -1;
   }
   GstCaps* caps = gst_caps_from_string(rawCaps(channels).c_str());
@@ -400,8 +400,8 @@ int32_t GstAudioDeviceModule::BackendInitStream(AudioDirection direction, size_t
   s.failed = false;
   if (!linked || gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
     const std::optional<std::string> error = drainBus(pipeline);
-    spdlog::error("audio device: cannot open the {}: {}", recording ? "microphone" : "speaker",
-                  error.value_or(linked ? "state change failed" : "cannot link"));
+    RTC_LOG(LS_ERROR) << "audio device: cannot open the " << (recording ? "microphone" : "speaker") << ": "
+                      << error.value_or(linked ? "state change failed" : "cannot link");
     BackendStopStream(direction);
     return -1;
   }
@@ -413,9 +413,9 @@ int32_t GstAudioDeviceModule::BackendStartStream(AudioDirection direction) {
   if (!s.pipeline) return -1;
   if (gst_element_set_state(s.pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     const std::optional<std::string> error = drainBus(s.pipeline.get());
-    spdlog::error("audio device: cannot start the {}: {}",
-                  direction == AudioDirection::kRecording ? "microphone" : "speaker",
-                  error.value_or("state change failed"));
+    RTC_LOG(LS_ERROR) << "audio device: cannot start the "
+                      << (direction == AudioDirection::kRecording ? "microphone" : "speaker") << ": "
+                      << error.value_or("state change failed");
     gst_element_set_state(s.pipeline.get(), GST_STATE_READY);
     return -1;
   }
@@ -449,7 +449,7 @@ void GstAudioDeviceModule::captureLoop(Stream* s) {
   std::vector<int16_t> pending;
   while (!s->stop) {
     if (std::optional<std::string> error = drainBus(s->pipeline.get())) {
-      spdlog::error("audio device: microphone stopped: {}", *error);
+      RTC_LOG(LS_ERROR) << "audio device: microphone stopped: " << *error;
       s->failed = true;
       return;
     }
@@ -480,7 +480,7 @@ void GstAudioDeviceModule::playoutLoop(Stream* s) {
   const size_t bytes = chunk.size() * sizeof(int16_t);
   for (uint64_t n = 0; !s->stop; ++n) {
     if (std::optional<std::string> error = drainBus(s->pipeline.get())) {
-      spdlog::error("audio device: speaker stopped: {}", *error);
+      RTC_LOG(LS_ERROR) << "audio device: speaker stopped: " << *error;
       s->failed = true;
       return;
     }

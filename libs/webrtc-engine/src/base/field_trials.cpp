@@ -1,10 +1,9 @@
 #include "api/field_trials.h"
 
-#include <spdlog/spdlog.h>
-
 #include <mutex>
 #include <utility>
 
+#include "rtc_base/logging.h"
 #include "system_wrappers/include/field_trial.h"
 
 namespace webrtc {
@@ -54,7 +53,7 @@ bool FieldTrials::Parse(absl::string_view text, std::map<std::string, std::strin
 
 FieldTrials::FieldTrials(const std::string& text) : m_text(text) {
   m_valid = Parse(text, m_trials);
-  if (!m_valid) spdlog::error("Malformed field trial text '{}'; keeping the pairs before the fault", text);
+  RTC_LOG_IF(LS_ERROR, !m_valid) << "Malformed field trial text '" << text << "'; keeping the pairs before the fault";
   {
     auto& g = global();
     std::lock_guard lock(g.mutex);

@@ -1,7 +1,6 @@
 #include "rtc_base/thread.h"
 
 #include <pthread.h>
-#include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "rtc_base/logging.h"
 #include "rtc_base/null_socket_server.h"
 #include "rtc_base/physical_socket_server.h"
 
@@ -176,9 +176,9 @@ void Thread::run() {
     try {
       std::move(task)();
     } catch (const std::exception& e) {
-      spdlog::error("Task on thread '{}' threw: {}", m_name, e.what());
+      RTC_LOG(LS_ERROR) << "Task on thread '" << m_name << "' threw: " << e.what();
     } catch (...) {
-      spdlog::error("Task on thread '{}' threw a non-standard exception", m_name);
+      RTC_LOG(LS_ERROR) << "Task on thread '" << m_name << "' threw a non-standard exception";
     }
     // Destroy the task (and what it captured) before taking the lock again.
     { auto done = std::move(task); }

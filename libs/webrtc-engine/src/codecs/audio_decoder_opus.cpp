@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include <spdlog/spdlog.h>
-
 #include "codecs/opus_audio_decoder.h"
 #include "codecs/text_compare.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc {
 
@@ -28,7 +27,7 @@ std::optional<AudioDecoderOpus::Config> AudioDecoderOpus::SdpToConfig(const SdpA
     if (stereo->second == "1") {
       config.num_channels = 2;
     } else if (stereo->second != "0") {
-      spdlog::warn("opus: ignoring stereo=\"{}\", decoding mono", stereo->second);
+      RTC_LOG(LS_WARNING) << "opus: ignoring stereo=\"" << stereo->second << "\", decoding mono";
     }
   }
   return config;

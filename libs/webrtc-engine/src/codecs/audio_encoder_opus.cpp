@@ -6,9 +6,9 @@
 #include <string>
 
 #include <opus/opus.h>
-#include <spdlog/spdlog.h>
 
 #include "codecs/opus_audio_encoder.h"
+#include "rtc_base/logging.h"
 #include "system_wrappers/include/field_trial.h"
 #include "codecs/text_compare.h"
 
@@ -41,7 +41,7 @@ std::optional<int> intParameter(const SdpAudioFormat& format, const char* name) 
   const auto text = parameter(format, name);
   if (!text) return std::nullopt;
   const auto value = parseInt(*text);
-  if (!value) spdlog::warn("opus: ignoring {}=\"{}\", not a number", name, *text);
+  RTC_LOG_IF(LS_WARNING, !value) << "opus: ignoring " << name << "=\"" << *text << "\", not a number";
   return value;
 }
 
@@ -67,7 +67,7 @@ int bitrateBps(const SdpAudioFormat& format, int maxPlaybackRate, std::size_t ch
   const auto average = intParameter(format, "maxaveragebitrate");
   if (!average) return fallback;
   const int chosen = std::clamp(*average, AudioEncoderOpusConfig::kMinBitrateBps, AudioEncoderOpusConfig::kMaxBitrateBps);
-  if (chosen != *average) spdlog::warn("opus: maxaveragebitrate {} clamped to {}", *average, chosen);
+  RTC_LOG_IF(LS_WARNING, chosen != *average) << "opus: maxaveragebitrate " << *average << " clamped to " << chosen;
   return chosen;
 }
 
@@ -79,8 +79,8 @@ int dredMinBitrateBps() {
   if (comma == std::string::npos) return kDefaultDredMinBitrateBps;
   const auto value = parseInt(absl::string_view(trial).substr(comma + 1));
   if (!value || *value < AudioEncoderOpusConfig::kMinBitrateBps || *value > AudioEncoderOpusConfig::kMaxBitrateBps) {
-    spdlog::warn("opus: invalid bitrate in WebRTC-TOVIMO-DREDMinBitrate \"{}\", using {}", trial,
-                 kDefaultDredMinBitrateBps);
+    RTC_LOG(LS_WARNING) << "opus: invalid bitrate in WebRTC-TOVIMO-DREDMinBitrate \"" << trial << "\", using "
+                        << kDefaultDredMinBitrateBps;
     return kDefaultDredMinBitrateBps;
   }
   return *value;
@@ -112,7 +112,7 @@ std::optional<AudioEncoderOpusConfig> AudioEncoderOpus::SdpToConfig(const SdpAud
   if (const auto dred = intParameter(format, "dred")) {
     // Kept even where libopus cannot do it: the encoder reports it and goes on.
     config.dred = std::clamp(*dred, 0, AudioEncoderOpusConfig::kMaxDred);
-    if (config.dred != *dred) spdlog::warn("opus: dred {} clamped to {}", *dred, config.dred);
+    RTC_LOG_IF(LS_WARNING, config.dred != *dred) << "opus: dred " << *dred << " clamped to " << config.dred;
   }
   if (config.dred > 0) {
     config.adaptive_dred = field_trial::IsEnabled("WebRTC-TOVIMO-AdaptiveDRED");

@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <spdlog/spdlog.h>
-
 #include "codecs/picture_copy.h"
 #include "modules/video_coding/codecs/av1/dav1d_decoder.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -18,7 +17,7 @@ void logFromDav1d(void* /*cookie*/, const char* format, va_list arguments) {
   char line[256];
   std::vsnprintf(line, sizeof(line), format, arguments);
   line[std::strcspn(line, "\n")] = '\0';
-  spdlog::debug("dav1d: {}", line);
+  RTC_LOG(LS_VERBOSE) << "dav1d: " << line;
 }
 
 // leb128() of the AV1 bitstream (section 4.10.5); false past the end or over 8 bytes.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include <aom/aomcx.h>
-#include <spdlog/spdlog.h>
 
 #include "modules/video_coding/codecs/av1/libaom_av1_encoder.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -41,7 +41,7 @@ void LibaomAv1Encoder::closeCodec() {
 int LibaomAv1Encoder::openCodec(const VideoCodec& codec, const Settings& settings) {
   closeCodec();
   if (const auto mode = codec.GetScalabilityMode(); mode && *mode != ScalabilityMode::kL1T1) {
-    spdlog::warn("libaom: scalability mode {} asked for, encoding L1T1", ScalabilityModeToString(*mode));
+    RTC_LOG(LS_WARNING) << "libaom: scalability mode " << ScalabilityModeToString(*mode) << " asked for, encoding L1T1";
   }
   if (aom_codec_enc_config_default(aom_codec_av1_cx(), &m_config, AOM_USAGE_REALTIME) != AOM_CODEC_OK) {
     return WEBRTC_VIDEO_CODEC_ERROR;
@@ -69,7 +69,7 @@ int LibaomAv1Encoder::openCodec(const VideoCodec& codec, const Settings& setting
   m_config.kf_mode = AOM_KF_DISABLED;  // we ask for key frames ourselves
 
   if (aom_codec_enc_init(&m_context, aom_codec_av1_cx(), &m_config, 0) != AOM_CODEC_OK) {
-    spdlog::error("libaom: encoder init failed: {}", aom_codec_error(&m_context));
+    RTC_LOG(LS_ERROR) << "libaom: encoder init failed: " << aom_codec_error(&m_context);
     return WEBRTC_VIDEO_CODEC_ERROR;
   }
   m_initialized = true;
@@ -105,7 +105,7 @@ void LibaomAv1Encoder::applyRates(uint32_t bitrateBps, double /*framerateFps*/) 
   if (!m_initialized) return;
   m_config.rc_target_bitrate = std::max<uint32_t>(1, (bitrateBps + 500) / 1000);
   if (aom_codec_enc_config_set(&m_context, &m_config) != AOM_CODEC_OK) {
-    spdlog::warn("libaom: new rate {} kbps refused", m_config.rc_target_bitrate);
+    RTC_LOG(LS_WARNING) << "libaom: new rate " << m_config.rc_target_bitrate << " kbps refused";
   }
 }
 
@@ -124,7 +124,7 @@ int LibaomAv1Encoder::encode(const I420BufferInterface& frame, uint32_t /*rtpTim
   const auto duration = static_cast<unsigned long>(std::lround(kRtpClockHz / std::max(1.0, framerateFps())));
   const aom_enc_frame_flags_t flags = forceKeyFrame ? AOM_EFLAG_FORCE_KF : 0;
   if (aom_codec_encode(&m_context, &m_image, m_pts, duration, flags) != AOM_CODEC_OK) {
-    spdlog::warn("libaom: encode failed: {}", aom_codec_error(&m_context));
+    RTC_LOG(LS_WARNING) << "libaom: encode failed: " << aom_codec_error(&m_context);
     return WEBRTC_VIDEO_CODEC_ERROR;
   }
   m_pts += static_cast<int64_t>(duration);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <spdlog/spdlog.h>
 #include <vpx/vp8cx.h>
 
 #include "modules/video_coding/codecs/vp8/include/vp8.h"
 #include "modules/video_coding/codecs/vp9/include/vp9.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -52,7 +52,8 @@ int LibvpxVideoEncoder::openCodec(const VideoCodec& codec, const Settings& setti
   }
   m_temporalLayers = std::clamp(layers, 1, 3);
   if (isVp9() && codec.VP9().numberOfSpatialLayers > 1) {
-    spdlog::warn("libvpx: {} VP9 spatial layers asked for, encoding one", codec.VP9().numberOfSpatialLayers);
+    RTC_LOG(LS_WARNING) << "libvpx: " << static_cast<int>(codec.VP9().numberOfSpatialLayers)
+                        << " VP9 spatial layers asked for, encoding one";
   }
 
   const bool screen = codec.mode == VideoCodecMode::kScreensharing;
@@ -105,7 +106,8 @@ int LibvpxVideoEncoder::openCodec(const VideoCodec& codec, const Settings& setti
   setLayerRates(startKbps);
 
   if (vpx_codec_enc_init(&m_context, iface, &m_config, 0) != VPX_CODEC_OK) {
-    spdlog::error("libvpx: encoder init failed: {}", vpx_codec_error_detail(&m_context) ? vpx_codec_error_detail(&m_context) : "");
+    RTC_LOG(LS_ERROR) << "libvpx: encoder init failed: "
+                      << (vpx_codec_error_detail(&m_context) ? vpx_codec_error_detail(&m_context) : "");
     return WEBRTC_VIDEO_CODEC_ERROR;
   }
   m_initialized = true;
@@ -165,7 +167,7 @@ void LibvpxVideoEncoder::applyRates(uint32_t bitrateBps, double framerateFps) {
   setLayerRates(kbps);
   (void)framerateFps;  // libvpx derives the rate from the timestamps we give it
   if (vpx_codec_enc_config_set(&m_context, &m_config) != VPX_CODEC_OK) {
-    spdlog::warn("libvpx: new rate {} kbps refused", kbps);
+    RTC_LOG(LS_WARNING) << "libvpx: new rate " << kbps << " kbps refused";
   }
 }
 
@@ -231,7 +233,7 @@ int LibvpxVideoEncoder::encode(const I420BufferInterface& frame, uint32_t /*rtpT
   const unsigned long duration =
       static_cast<unsigned long>(std::lround(kRtpClockHz / std::max(1.0, framerateFps())));
   if (vpx_codec_encode(&m_context, &m_image, m_pts, duration, flags, VPX_DL_REALTIME) != VPX_CODEC_OK) {
-    spdlog::warn("libvpx: encode failed: {}", vpx_codec_error(&m_context));
+    RTC_LOG(LS_WARNING) << "libvpx: encode failed: " << vpx_codec_error(&m_context);
     return WEBRTC_VIDEO_CODEC_ERROR;
   }
   m_pts += static_cast<int64_t>(duration);

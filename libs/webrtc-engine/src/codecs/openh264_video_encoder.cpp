@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <spdlog/spdlog.h>
 #include <wels/codec_api.h>
 #include <wels/codec_app_def.h>
 #include <wels/codec_def.h>
 
 #include "modules/video_coding/codecs/h264/include/h264.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -86,7 +86,7 @@ int OpenH264VideoEncoder::openCodec(const VideoCodec& codec, const Settings& set
   }
 
   if (m_encoder->InitializeExt(&params) != cmResultSuccess) {
-    spdlog::error("OpenH264: encoder init failed for {}x{}", codec.width, codec.height);
+    RTC_LOG(LS_ERROR) << "OpenH264: encoder init failed for " << codec.width << "x" << codec.height;
     closeCodec();
     return WEBRTC_VIDEO_CODEC_ERROR;
   }
@@ -123,7 +123,7 @@ int OpenH264VideoEncoder::encode(const I420BufferInterface& frame, uint32_t rtpT
 
   SFrameBSInfo info{};
   if (m_encoder->EncodeFrame(&picture, &info) != cmResultSuccess) {
-    spdlog::warn("OpenH264: encode failed");
+    RTC_LOG(LS_WARNING) << "OpenH264: encode failed";
     return WEBRTC_VIDEO_CODEC_ERROR;
   }
   if (info.eFrameType == videoFrameTypeSkip || info.eFrameType == videoFrameTypeInvalid) return WEBRTC_VIDEO_CODEC_OK;

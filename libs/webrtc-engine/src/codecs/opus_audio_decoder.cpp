@@ -4,7 +4,8 @@
 #include <climits>
 
 #include <opus/opus.h>
-#include <spdlog/spdlog.h>
+
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -20,7 +21,7 @@ OpusAudioDecoder::OpusAudioDecoder(int sampleRateHz, std::size_t channels)
   int error = OPUS_OK;
   m_decoder = opus_decoder_create(sampleRateHz, static_cast<int>(channels), &error);
   if (error != OPUS_OK) {
-    spdlog::error("opus: decoder creation failed: {}", opus_strerror(error));
+    RTC_LOG(LS_ERROR) << "opus: decoder creation failed: " << opus_strerror(error);
     m_decoder = nullptr;
   }
 }

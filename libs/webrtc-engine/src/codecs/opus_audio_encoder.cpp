@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include <opus/opus.h>
-#include <spdlog/spdlog.h>
+
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -31,11 +32,10 @@ OpusAudioEncoder::OpusAudioEncoder(const AudioEncoderOpusConfig& config, int pay
     : m_config(config), m_payloadType(payloadType) {
   if (m_config.dred > 0) {
 #ifdef OPUS_SET_DRED_DURATION_REQUEST
-    spdlog::info("opus: deep redundancy (DRED) of {} x 10 ms", m_config.dred);
+    RTC_LOG(LS_INFO) << "opus: deep redundancy (DRED) of " << m_config.dred << " x 10 ms";
 #else
-    spdlog::info("opus: DRED of {} x 10 ms asked for, but this libopus ({}) has no deep redundancy; "
-                 "sending without it",
-                 m_config.dred, opus_get_version_string());
+    RTC_LOG(LS_INFO) << "opus: DRED of " << m_config.dred << " x 10 ms asked for, but this libopus ("
+                     << opus_get_version_string() << ") has no deep redundancy; sending without it";
 #endif
   }
   createInstance();
@@ -54,7 +54,7 @@ bool OpusAudioEncoder::createInstance() {
                                                                              : OPUS_APPLICATION_AUDIO;
   m_encoder = opus_encoder_create(m_config.sample_rate_hz, static_cast<int>(m_config.num_channels), application, &error);
   if (error != OPUS_OK || !m_encoder) {
-    spdlog::error("opus: encoder creation failed: {}", opus_strerror(error));
+    RTC_LOG(LS_ERROR) << "opus: encoder creation failed: " << opus_strerror(error);
     m_encoder = nullptr;
     return false;
   }
@@ -173,7 +173,7 @@ AudioEncoder::EncodedInfo OpusAudioEncoder::EncodeImpl(uint32_t rtp_timestamp, r
     produced = opus_encode(m_encoder, m_buffered.data(), samplesPerChannel, room.data(),
                            static_cast<opus_int32>(room.size()));
     if (produced < 0) {
-      spdlog::warn("opus: encode failed: {}", opus_strerror(produced));
+      RTC_LOG(LS_WARNING) << "opus: encode failed: " << opus_strerror(produced);
       return std::size_t{0};
     }
     // The first DTX packet tells the far end that silence starts; the

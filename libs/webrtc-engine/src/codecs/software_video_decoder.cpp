@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include <spdlog/spdlog.h>
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -11,7 +11,7 @@ bool SoftwareVideoDecoder::Configure(const Settings& settings) {
   m_open = openCodec(settings);
   m_settings = settings;
   m_awaitingKeyFrame = true;
-  if (!m_open) spdlog::error("{}: the decoder could not be opened", implementationName());
+  RTC_LOG_IF(LS_ERROR, !m_open) << implementationName() << ": the decoder could not be opened";
   return m_open;
 }
 

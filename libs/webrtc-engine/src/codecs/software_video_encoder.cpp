@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <spdlog/spdlog.h>
+#include "rtc_base/logging.h"
 
 namespace webrtc::codecs_detail {
 
@@ -33,7 +33,7 @@ int SoftwareVideoEncoder::InitEncode(const VideoCodec* codec_settings, const Set
   m_framerate = codec_settings->maxFramerate;
   const int result = openCodec(m_codec, settings);
   if (result != WEBRTC_VIDEO_CODEC_OK) {
-    spdlog::error("{}: cannot start with {}", implementationName(), m_codec.ToString());
+    RTC_LOG(LS_ERROR) << implementationName() << ": cannot start with " << m_codec.ToString();
     return result;
   }
   m_open = true;
@@ -126,8 +126,8 @@ int32_t SoftwareVideoEncoder::Encode(const VideoFrame& frame, const std::vector<
     return WEBRTC_VIDEO_CODEC_ERR_PARAMETER;
   }
   if (input->width() != m_codec.width || input->height() != m_codec.height) {
-    spdlog::info("{}: input size {}x{} differs from {}x{}, restarting the encoder", implementationName(),
-                 input->width(), input->height(), m_codec.width, m_codec.height);
+    RTC_LOG(LS_INFO) << implementationName() << ": input size " << input->width() << "x" << input->height()
+                     << " differs from " << m_codec.width << "x" << m_codec.height << ", restarting the encoder";
     const int result = reopen(input->width(), input->height());
     if (result != WEBRTC_VIDEO_CODEC_OK) return result;
   }
@@ -162,7 +162,7 @@ int32_t SoftwareVideoEncoder::Encode(const VideoFrame& frame, const std::vector<
 
     const EncodedImageCallback::Result delivered = m_callback->OnEncodedImage(image, &info);
     if (delivered.error != EncodedImageCallback::Result::OK) {
-      spdlog::warn("{}: the encoded frame was not taken", implementationName());
+      RTC_LOG(LS_WARNING) << implementationName() << ": the encoded frame was not taken";
     }
   }
   return WEBRTC_VIDEO_CODEC_OK;
