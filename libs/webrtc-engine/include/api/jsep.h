@@ -15,6 +15,10 @@
 #include "api/rtc_error.h"
 #include "p2p/base/candidate.h"
 
+namespace cricket {
+class SessionDescription;
+}  // namespace cricket
+
 namespace webrtc {
 
 enum class SdpType {
@@ -79,6 +83,12 @@ public:
   virtual std::string session_version() const = 0;
 
   virtual size_t number_of_mediasections() const = 0;
+
+  // The parsed description, editable in place before the description is
+  // applied or sent: ToString and the peer connection then use the edited
+  // form. Owned by this object; null for a rollback.
+  virtual cricket::SessionDescription* description() = 0;
+  virtual const cricket::SessionDescription* description() const = 0;
 
   // The SDP text, CRLF line ends.
   virtual bool ToString(std::string* out) const = 0;

@@ -1,14 +1,19 @@
 #pragma once
 
 // The engine's session description: the SDP text (CRLF line ends) with its
-// type and what SdpSummary read from it. Created by CreateSessionDescription
-// and by the peer connection for the offers and answers webrtcbin makes.
-// Immutable after construction; any thread.
+// type, what SdpSummary read from it, and the editable model
+// (cricket::SessionDescription). Created by CreateSessionDescription and by
+// the peer connection for the offers and answers webrtcbin makes. Once the
+// model has been handed out for editing, the text and the summary are
+// written afresh from it whenever they are read. Used from one thread at a
+// time; reads from several threads are safe while nobody edits.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "api/jsep.h"
+#include "pc/session_description.h"
 #include "peer_connection/sdp_summary.h"
 
 namespace webrtc {
@@ -22,20 +27,31 @@ public:
   std::unique_ptr<SessionDescriptionInterface> Clone() const override;
   SdpType GetType() const override { return m_type; }
   std::string type() const override { return SdpTypeToString(m_type); }
-  std::string session_id() const override { return m_summary.sessionId(); }
-  std::string session_version() const override { return m_summary.sessionVersion(); }
-  size_t number_of_mediasections() const override { return m_summary.sections().size(); }
+  std::string session_id() const override { return summary().sessionId(); }
+  std::string session_version() const override { return summary().sessionVersion(); }
+  size_t number_of_mediasections() const override { return summary().sections().size(); }
+  cricket::SessionDescription* description() override;
+  const cricket::SessionDescription* description() const override { return m_description.get(); }
   bool ToString(std::string* out) const override;
 
-  const SdpSummary& summary() const { return m_summary; }
-  const std::string& sdp() const { return m_sdp; }
+  // Both follow the edits made through description().
+  const SdpSummary& summary() const;
+  const std::string& sdp() const;
 
 private:
-  JsepSessionDescription(SdpType type, std::string sdp, SdpSummary summary);
+  JsepSessionDescription(SdpType type, std::string sdp, SdpSummary summary,
+                         std::unique_ptr<cricket::SessionDescription> description);
 
-  SdpType m_type;
-  std::string m_sdp;
-  SdpSummary m_summary;
+  // Writes the model back into m_sdp and m_summary when it may have been
+  // edited.
+  void refresh() const;
+
+  const SdpType m_type;
+  std::unique_ptr<cricket::SessionDescription> m_description;
+  bool m_editable = false;  // description() handed out the model
+  mutable std::mutex m_mutex;
+  mutable std::string m_sdp;
+  mutable SdpSummary m_summary;
 };
 
 }  // namespace webrtc
