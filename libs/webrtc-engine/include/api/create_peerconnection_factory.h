@@ -34,4 +34,16 @@ rtc::scoped_refptr<PeerConnectionFactoryInterface> CreatePeerConnectionFactory(
     std::unique_ptr<VideoEncoderFactory> video_encoder_factory,
     std::unique_ptr<VideoDecoderFactory> video_decoder_factory);
 
+// The same from one record, with the audio side as well: the factory
+// registers with the audio device module (Init, RegisterAudioCallback),
+// starts recording when the first microphone source is made and playout
+// when the first remote audio track arrives, takes captured audio through
+// the audio processing module to the microphone sources, and plays the mix
+// of the remote tracks (also the echo reference of the module). Any thread;
+// the signaling and worker threads must be running. Null when GStreamer or
+// one of the plugins the engine needs is missing. A caller that fills the
+// audio fields includes their headers (api/audio/...).
+rtc::scoped_refptr<PeerConnectionFactoryInterface> CreateModularPeerConnectionFactory(
+    PeerConnectionFactoryDependencies dependencies);
+
 }  // namespace webrtc

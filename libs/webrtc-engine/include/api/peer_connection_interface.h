@@ -363,6 +363,50 @@ struct PeerConnectionDependencies {
   PeerConnectionObserver* observer = nullptr;
 };
 
+class AudioDeviceModule;
+class AudioDecoderFactory;
+class AudioEncoderFactory;
+class FieldTrialsView;
+class TaskQueueFactory;
+class VideoDecoderFactory;
+class VideoEncoderFactory;
+inline namespace audio_layer {
+class AudioFrameProcessor;
+class AudioMixer;
+class AudioProcessing;
+}  // namespace audio_layer
+
+// What CreateModularPeerConnectionFactory builds the factory from
+// (api/create_peerconnection_factory.h). Threads are not owned and must
+// outlive the factory; a null worker or network thread stands for the
+// signaling thread, a null signaling thread for the current one. Empty
+// codec factories and mixer mean ours; an empty audio device module means
+// no capture or playout; an empty audio processing module means the
+// microphone is sent unprocessed. Move-only; filled by the caller.
+struct PeerConnectionFactoryDependencies {
+  PeerConnectionFactoryDependencies();
+  PeerConnectionFactoryDependencies(PeerConnectionFactoryDependencies&&);
+  PeerConnectionFactoryDependencies& operator=(PeerConnectionFactoryDependencies&&);
+  PeerConnectionFactoryDependencies(const PeerConnectionFactoryDependencies&) = delete;
+  PeerConnectionFactoryDependencies& operator=(const PeerConnectionFactoryDependencies&) = delete;
+  ~PeerConnectionFactoryDependencies();
+
+  rtc::Thread* network_thread = nullptr;
+  rtc::Thread* worker_thread = nullptr;
+  rtc::Thread* signaling_thread = nullptr;
+  std::unique_ptr<TaskQueueFactory> task_queue_factory;
+  std::unique_ptr<FieldTrialsView> trials;
+  rtc::scoped_refptr<AudioDeviceModule> adm;
+  rtc::scoped_refptr<AudioEncoderFactory> audio_encoder_factory;
+  rtc::scoped_refptr<AudioDecoderFactory> audio_decoder_factory;
+  rtc::scoped_refptr<AudioMixer> audio_mixer;
+  rtc::scoped_refptr<AudioProcessing> audio_processing;
+  // Not owned; must outlive the factory.
+  AudioFrameProcessor* audio_frame_processor = nullptr;
+  std::unique_ptr<VideoEncoderFactory> video_encoder_factory;
+  std::unique_ptr<VideoDecoderFactory> video_decoder_factory;
+};
+
 // Makes peer connections and local tracks. Made by
 // CreatePeerConnectionFactory (api/create_peerconnection_factory.h).
 class PeerConnectionFactoryInterface : public rtc::RefCountInterface {

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "api/audio/audio_device.h"
+#include "api/audio/audio_frame_processor.h"
+#include "api/audio/audio_mixer.h"
 #include "api/audio_codecs/builtin_audio_decoder_factory.h"
 #include "api/audio_codecs/builtin_audio_encoder_factory.h"
 #include "api/create_peerconnection_factory.h"
@@ -10,7 +13,10 @@
 #include "api/video_codecs/builtin_video_encoder_factory.h"
 #include "api/video_codecs/video_decoder_factory.h"
 #include "api/video_codecs/video_encoder_factory.h"
+#include "audio_state/audio_state.h"
+#include "audio_state/remote_audio_track_observer.h"
 #include "gst/gst_runtime.h"
+#include "modules/audio_processing/include/audio_processing.h"
 #include "pc/audio_track.h"
 #include "pc/local_audio_source.h"
 #include "pc/video_track.h"
@@ -25,14 +31,36 @@ PeerConnectionFactory::Dependencies::~Dependencies() = default;
 
 PeerConnectionFactory::PeerConnectionFactory(Dependencies dependencies)
     : m_dependencies(std::move(dependencies)),
-      m_audioEncoderFactory(CreateBuiltinAudioEncoderFactory()),
-      m_audioDecoderFactory(CreateBuiltinAudioDecoderFactory()) {
+      m_audioEncoderFactory(m_dependencies.audioEncoderFactory ? m_dependencies.audioEncoderFactory
+                                                               : CreateBuiltinAudioEncoderFactory()),
+      m_audioDecoderFactory(m_dependencies.audioDecoderFactory ? m_dependencies.audioDecoderFactory
+                                                               : CreateBuiltinAudioDecoderFactory()) {
   // Without codec factories of the caller's, ours do.
   if (!m_dependencies.videoEncoderFactory) m_dependencies.videoEncoderFactory = CreateBuiltinVideoEncoderFactory();
   if (!m_dependencies.videoDecoderFactory) m_dependencies.videoDecoderFactory = CreateBuiltinVideoDecoderFactory();
+  webrtc_engine::AudioState::Config audio;
+  audio.workerThread = m_dependencies.workerThread;
+  audio.audioDeviceModule = m_dependencies.audioDeviceModule;
+  audio.audioProcessing = m_dependencies.audioProcessing;
+  audio.audioMixer = m_dependencies.audioMixer;
+  audio.audioFrameProcessor = m_dependencies.audioFrameProcessor;
+  m_audioState = std::make_unique<webrtc_engine::AudioState>(std::move(audio));
 }
 
-PeerConnectionFactory::~PeerConnectionFactory() { gst::GstRuntime::ReleaseIdleThreads(); }
+PeerConnectionFactory::~PeerConnectionFactory() {
+  // The device stops calling into the audio side before anything it reaches
+  // goes away.
+  m_audioState.reset();
+  gst::GstRuntime::ReleaseIdleThreads();
+}
+
+rtc::scoped_refptr<AudioMixer> PeerConnectionFactory::audio_mixer() const {
+  return m_audioState->mixer();
+}
+
+rtc::scoped_refptr<AudioProcessing> PeerConnectionFactory::audio_processing() const {
+  return m_audioState->audioProcessing();
+}
 
 void PeerConnectionFactory::SetOptions(const Options& options) {
   std::lock_guard lock(m_optionsMutex);
@@ -53,16 +81,26 @@ RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> PeerConnectionFactory::C
   environment.media.audioDecoderFactory = m_audioDecoderFactory;
   environment.media.factoryOwner = rtc::scoped_refptr<rtc::RefCountInterface>(this);
   PeerConnectionObserver* observer = dependencies.observer;
+  if (observer != nullptr) {
+    // Remote audio tracks join the playout mix on their way to the caller.
+    auto relay = std::make_unique<webrtc_engine::RemoteAudioTrackObserver>(observer, m_audioState.get());
+    observer = relay.get();
+    std::lock_guard lock(m_observersMutex);
+    m_observers.push_back(std::move(relay));
+  }
   return m_dependencies.signalingThread->BlockingCall(
       [&] { return PeerConnection::Create(environment, configuration, observer); });
 }
 
-rtc::scoped_refptr<AudioSourceInterface> PeerConnectionFactory::CreateAudioSource(const cricket::AudioOptions& options) {
-  return LocalAudioSource::Create(&options);
+rtc::scoped_refptr<AudioSourceInterface> PeerConnectionFactory::CreateAudioSource(
+    const cricket::AudioOptions& options) {
+  auto source = LocalAudioSource::Create(&options);
+  m_audioState->addLocalSource(source);
+  return source;
 }
 
 rtc::scoped_refptr<AudioTrackInterface> PeerConnectionFactory::CreateAudioTrack(const std::string& id,
-                                                                               AudioSourceInterface* source) {
+                                                                                AudioSourceInterface* source) {
   return AudioTrack::Create(id, rtc::scoped_refptr<AudioSourceInterface>(source));
 }
 
@@ -91,6 +129,32 @@ rtc::scoped_refptr<PeerConnectionFactoryInterface> CreatePeerConnectionFactory(
   dependencies.videoDecoderFactory = std::move(video_decoder_factory);
   return rtc::scoped_refptr<PeerConnectionFactoryInterface>(
       new rtc::RefCountedObject<PeerConnectionFactory>(std::move(dependencies)));
+}
+
+rtc::scoped_refptr<PeerConnectionFactoryInterface> CreateModularPeerConnectionFactory(
+    PeerConnectionFactoryDependencies dependencies) {
+  rtc::Thread* signalingThread =
+      dependencies.signaling_thread != nullptr ? dependencies.signaling_thread : rtc::Thread::Current();
+  if (signalingThread == nullptr) return nullptr;
+  if (!gst::GstRuntime::EnsureInitialized().empty()) return nullptr;
+  gst::GstRuntime::WarmUpDtls();
+
+  PeerConnectionFactory::Dependencies ours;
+  ours.signalingThread = signalingThread;
+  ours.workerThread = dependencies.worker_thread != nullptr ? dependencies.worker_thread : signalingThread;
+  ours.networkThread = dependencies.network_thread != nullptr ? dependencies.network_thread : ours.workerThread;
+  ours.taskQueueFactory = std::move(dependencies.task_queue_factory);
+  ours.fieldTrials = std::move(dependencies.trials);
+  ours.videoEncoderFactory = std::move(dependencies.video_encoder_factory);
+  ours.videoDecoderFactory = std::move(dependencies.video_decoder_factory);
+  ours.audioEncoderFactory = std::move(dependencies.audio_encoder_factory);
+  ours.audioDecoderFactory = std::move(dependencies.audio_decoder_factory);
+  ours.audioMixer = std::move(dependencies.audio_mixer);
+  ours.audioDeviceModule = std::move(dependencies.adm);
+  ours.audioProcessing = std::move(dependencies.audio_processing);
+  ours.audioFrameProcessor = dependencies.audio_frame_processor;
+  return rtc::scoped_refptr<PeerConnectionFactoryInterface>(
+      new rtc::RefCountedObject<PeerConnectionFactory>(std::move(ours)));
 }
 
 }  // namespace webrtc

@@ -4,11 +4,15 @@
 // needs (the threads, the task-queue factory, the field trials, the video
 // codec factories, our builtin ones when none were given, and the Opus
 // factories), makes peer connections on the signaling thread, and makes the
-// local audio source and tracks. Reference counted; the application holds
-// it, and so does every peer connection it made; any thread may call it.
+// local audio source and tracks. Its audio side (webrtc_engine::AudioState)
+// links the audio device, the audio processing module and the playout mixer
+// to the microphone sources and remote audio tracks. Reference counted; the
+// application holds it, and so does every peer connection it made; any
+// thread may call it.
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "api/audio_codecs/audio_decoder_factory.h"
 #include "api/audio_codecs/audio_encoder_factory.h"
@@ -20,10 +24,21 @@ namespace rtc {
 class Thread;
 }  // namespace rtc
 
+namespace webrtc_engine {
+class AudioState;
+class RemoteAudioTrackObserver;
+}  // namespace webrtc_engine
+
 namespace webrtc {
 
 class VideoEncoderFactory;
 class VideoDecoderFactory;
+class AudioDeviceModule;
+inline namespace audio_layer {
+class AudioFrameProcessor;
+class AudioMixer;
+class AudioProcessing;
+}  // namespace audio_layer
 
 class PeerConnectionFactory : public PeerConnectionFactoryInterface {
 public:
@@ -35,6 +50,16 @@ public:
     std::unique_ptr<FieldTrialsView> fieldTrials;
     std::unique_ptr<VideoEncoderFactory> videoEncoderFactory;
     std::unique_ptr<VideoDecoderFactory> videoDecoderFactory;
+    // Ours (builtin codecs, our mixer) when empty.
+    rtc::scoped_refptr<AudioEncoderFactory> audioEncoderFactory;
+    rtc::scoped_refptr<AudioDecoderFactory> audioDecoderFactory;
+    rtc::scoped_refptr<AudioMixer> audioMixer;
+    // Empty: no capture or playout.
+    rtc::scoped_refptr<AudioDeviceModule> audioDeviceModule;
+    // Empty: the microphone goes out unprocessed.
+    rtc::scoped_refptr<AudioProcessing> audioProcessing;
+    // Not owned.
+    AudioFrameProcessor* audioFrameProcessor = nullptr;
 
     Dependencies();
     Dependencies(Dependencies&&) noexcept;
@@ -43,8 +68,7 @@ public:
 
   void SetOptions(const Options& options) override;
   RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> CreatePeerConnectionOrError(
-      const PeerConnectionInterface::RTCConfiguration& configuration,
-      PeerConnectionDependencies dependencies) override;
+      const PeerConnectionInterface::RTCConfiguration& configuration, PeerConnectionDependencies dependencies) override;
   rtc::scoped_refptr<AudioSourceInterface> CreateAudioSource(const cricket::AudioOptions& options) override;
   rtc::scoped_refptr<AudioTrackInterface> CreateAudioTrack(const std::string& id,
                                                            AudioSourceInterface* source) override;
@@ -59,6 +83,10 @@ public:
   const FieldTrialsView* field_trials() const { return m_dependencies.fieldTrials.get(); }
   VideoEncoderFactory* video_encoder_factory() const { return m_dependencies.videoEncoderFactory.get(); }
   VideoDecoderFactory* video_decoder_factory() const { return m_dependencies.videoDecoderFactory.get(); }
+  webrtc_engine::AudioState& audio_state() const { return *m_audioState; }
+  // The mixer in use (ours when none was given); the module as given.
+  rtc::scoped_refptr<AudioMixer> audio_mixer() const;
+  rtc::scoped_refptr<AudioProcessing> audio_processing() const;
 
 protected:
   explicit PeerConnectionFactory(Dependencies dependencies);
@@ -70,6 +98,11 @@ private:
   const rtc::scoped_refptr<AudioDecoderFactory> m_audioDecoderFactory;
   mutable std::mutex m_optionsMutex;
   Options m_options;
+  std::unique_ptr<webrtc_engine::AudioState> m_audioState;
+  // One per peer connection made with an observer; kept until the factory
+  // goes, which is after every peer connection.
+  std::mutex m_observersMutex;
+  std::vector<std::unique_ptr<webrtc_engine::RemoteAudioTrackObserver>> m_observers;
 };
 
 }  // namespace webrtc

@@ -8,22 +8,31 @@
 //
 // Volume is 0..10 (1 leaves the samples alone; results saturate at the
 // 16-bit range). Audio observers hear each change on the setting thread.
+//
+// It is also an input of the playout mixer: once the factory's audio side
+// switches playout buffering on, every chunk (after the volume) is queued
+// too, and the mixer takes 10 ms at a time on the playout thread, converted
+// to the rate it asks for. Playback starts once 40 ms are queued and pauses
+// (muted frames) when the queue runs dry; at most 500 ms are kept.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "api/audio/audio_mixer.h"
 #include "api/media_stream_interface.h"
 #include "api/notifier.h"
 #include "api/scoped_refptr.h"
+#include "common_audio/resampler/push_resampler.h"
 #include "tracks/audio_sink_list.h"
 
 namespace webrtc_engine {
 
-class RemoteAudioSource : public webrtc::Notifier<webrtc::AudioSourceInterface> {
+class RemoteAudioSource : public webrtc::Notifier<webrtc::AudioSourceInterface>, public webrtc::AudioMixer::Source {
 public:
   static constexpr double kMaxVolume = 10.0;
 
@@ -53,6 +62,16 @@ public:
   // kEnded when the receiver stops; observers hear the change.
   void setState(SourceState state);
 
+  // Queue pushed audio for the mixer (off: the queue is dropped).
+  void setPlayoutBuffering(bool enabled);
+  // Milliseconds of audio queued for the mixer.
+  int queuedPlayoutMs() const;
+
+  // AudioMixer::Source, on the playout thread.
+  AudioFrameInfo GetAudioFrameWithInfo(int sample_rate_hz, webrtc::AudioFrame* audio_frame) override;
+  int Ssrc() const override { return m_ssrc; }
+  int PreferredSampleRate() const override;
+
 protected:
   RemoteAudioSource();
   ~RemoteAudioSource() override;
@@ -66,6 +85,18 @@ private:
   // Scaled copy of the chunk being delivered.
   std::mutex m_pushMutex;
   std::vector<int16_t> m_scaled;
+
+  // Playout queue, interleaved at m_playoutRate / m_playoutChannels.
+  const int m_ssrc;
+  std::atomic<bool> m_buffering{false};
+  mutable std::mutex m_playoutMutex;
+  std::deque<int16_t> m_playout;
+  int m_playoutRate = 48000;
+  size_t m_playoutChannels = 1;
+  bool m_primed = false;
+  webrtc::PushResampler<int16_t> m_resampler;
+  std::vector<int16_t> m_chunk;
+  std::vector<int16_t> m_converted;
 };
 
 }  // namespace webrtc_engine

@@ -13,6 +13,12 @@
 // Output that did not fit the destination stays queued for the next call.
 //
 // One owner, one thread at a time; no shared state.
+//
+// Its code is hidden from the dynamic symbol table: the system's audio-processing
+// library has its own webrtc::PushResampler<short> with other members, and
+// an exported copy of ours would take over its calls. (It stays in namespace
+// webrtc itself, not in our audio inline namespace, because callers
+// forward-declare it there.)
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +32,10 @@
 
 namespace webrtc {
 
+// Each member rather than the class is hidden: a hidden class would make
+// every class holding one warn about visibility.
+#define TOVIMO_RESAMPLER_HIDDEN __attribute__((visibility("hidden")))
+
 template <typename T>
 class PushResampler {
     static_assert(std::is_same_v<T, std::int16_t> || std::is_same_v<T, float>, "int16_t or float samples");
@@ -34,11 +44,16 @@ public:
     static constexpr int kMaxSampleRateHz = 768000;
     static constexpr std::size_t kMaxChannels = 32;
 
-    PushResampler() = default;
+    TOVIMO_RESAMPLER_HIDDEN PushResampler() = default;
+    TOVIMO_RESAMPLER_HIDDEN ~PushResampler() = default;
+    TOVIMO_RESAMPLER_HIDDEN PushResampler(const PushResampler&) = default;
+    TOVIMO_RESAMPLER_HIDDEN PushResampler(PushResampler&&) noexcept = default;
+    TOVIMO_RESAMPLER_HIDDEN PushResampler& operator=(const PushResampler&) = default;
+    TOVIMO_RESAMPLER_HIDDEN PushResampler& operator=(PushResampler&&) noexcept = default;
 
     // Returns 0 when ready (state is kept when nothing changed), -1 for rates
     // or a channel count outside what we handle.
-    int InitializeIfNeeded(int src_sample_rate_hz, int dst_sample_rate_hz, std::size_t num_channels) {
+    TOVIMO_RESAMPLER_HIDDEN int InitializeIfNeeded(int src_sample_rate_hz, int dst_sample_rate_hz, std::size_t num_channels) {
         if (m_ready && src_sample_rate_hz == m_srcRate && dst_sample_rate_hz == m_dstRate &&
             num_channels == m_channels) {
             return 0;
@@ -80,7 +95,7 @@ public:
     // `src_length` and `dst_capacity` count samples (frames × channels).
     // Returns the samples written, or -1 when not set up or `src_length` is
     // not a whole number of frames.
-    int Resample(const T* src, std::size_t src_length, T* dst, std::size_t dst_capacity) {
+    TOVIMO_RESAMPLER_HIDDEN int Resample(const T* src, std::size_t src_length, T* dst, std::size_t dst_capacity) {
         if (!m_ready || src_length % m_channels != 0 || (src_length != 0 && src == nullptr) ||
             (dst_capacity != 0 && dst == nullptr)) {
             return -1;
@@ -138,7 +153,7 @@ private:
     static constexpr double kKaiserBeta = 8.6;
     static constexpr std::int64_t kMaxTablePhases = 4096;
 
-    int passThrough(const T* src, std::size_t src_length, T* dst, std::size_t dst_capacity) {
+    TOVIMO_RESAMPLER_HIDDEN int passThrough(const T* src, std::size_t src_length, T* dst, std::size_t dst_capacity) {
         // Same rate: samples that did not fit wait in the buffer like any
         // other pending output.
         for (std::size_t i = 0; i < src_length; ++i) m_pending.push_back(src[i]);
@@ -150,7 +165,7 @@ private:
 
     // Taps of the output whose centre lies `phase / m_phases` of an input
     // sample past the newest tap's predecessor; normalised to unit gain at DC.
-    void fillKernel(std::int64_t phase, float* taps) const {
+    TOVIMO_RESAMPLER_HIDDEN void fillKernel(std::int64_t phase, float* taps) const {
         const double fraction = static_cast<double>(phase) / static_cast<double>(m_phases);
         const double half = static_cast<double>(m_halfTaps);
         double sum = 0.0;
@@ -172,7 +187,7 @@ private:
         }
     }
 
-    static double besselI0(double x) {
+    TOVIMO_RESAMPLER_HIDDEN static double besselI0(double x) {
         double term = 1.0;
         double sum = 1.0;
         const double quarterSquare = x * x / 4.0;
@@ -183,7 +198,7 @@ private:
         return sum;
     }
 
-    static T toSample(double value) {
+    TOVIMO_RESAMPLER_HIDDEN static T toSample(double value) {
         if constexpr (std::is_same_v<T, float>) {
             return static_cast<float>(value);
         } else {
@@ -214,3 +229,5 @@ private:
 };
 
 }  // namespace webrtc
+
+#undef TOVIMO_RESAMPLER_HIDDEN
