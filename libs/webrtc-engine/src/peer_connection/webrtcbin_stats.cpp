@@ -233,6 +233,7 @@ public:
 
   void readReply(const GstStructure* reply);
   void addStreamsFromMediaCounters();
+  void dropRtcpOnlySources();
   void attributeStreams();
   void mergeMediaCounters();
   void addTracksAndSources();
@@ -535,6 +536,47 @@ std::string ReportBuilder::codecFor(const RTCRtpStreamStats& stream, bool inboun
   set(codec.channels, channels);
   set(codec.sdp_fmtp_line, fmtp);
   return id;
+}
+
+void ReportBuilder::dropRtcpOnlySources() {
+  // rtpbin lists every SSRC it has heard of, also one that has only sent
+  // RTCP: the far end's (or our own) receiver-report SSRC, which under load
+  // goes out before the first media packet. No description announces it and
+  // its packet count is zero; it is no stream, and left in, it would be taken
+  // for a second stream of the only m-section of its kind.
+  std::set<uint32_t> inbound;
+  std::set<uint32_t> outbound;
+  for (auto it = m_objects.begin(); it != m_objects.end();) {
+    const auto* stream = dynamic_cast<const RTCRtpStreamStats*>(it->second.get());
+    const auto* in = stream != nullptr ? stream->as<RTCInboundRtpStreamStats>() : nullptr;
+    const auto* out = stream != nullptr ? stream->as<RTCOutboundRtpStreamStats>() : nullptr;
+    if ((in == nullptr && out == nullptr) || !stream->ssrc) {
+      ++it;
+      continue;
+    }
+    const uint32_t ssrc = *stream->ssrc;
+    const SdpStreamMap& sender = in != nullptr ? m_remote : m_local;
+    // Without a count there is no telling: the object stays.
+    const auto& packets = in != nullptr ? in->packets_received : out->packets_sent;
+    if (packets.value_or(1) > 0 || sender.sectionOfSsrc(ssrc) != nullptr ||
+        countersOf(ssrc, out != nullptr) != nullptr) {
+      ++it;
+      continue;
+    }
+    (in != nullptr ? inbound : outbound).insert(ssrc);
+    it = m_objects.erase(it);
+  }
+  // What either end reports about such an SSRC goes with it.
+  for (auto it = m_objects.begin(); it != m_objects.end();) {
+    const RTCStats* object = it->second.get();
+    bool gone = false;
+    if (const auto* remote = object->as<RTCRemoteOutboundRtpStreamStats>()) {
+      gone = remote->ssrc && inbound.count(*remote->ssrc) != 0;
+    } else if (const auto* remote = object->as<RTCRemoteInboundRtpStreamStats>()) {
+      gone = remote->ssrc && outbound.count(*remote->ssrc) != 0;
+    }
+    it = gone ? m_objects.erase(it) : std::next(it);
+  }
 }
 
 void ReportBuilder::attributeStreams() {
@@ -1070,6 +1112,7 @@ rtc::scoped_refptr<const RTCStatsReport> WebrtcbinStats::BuildReport(const GstSt
   ReportBuilder builder(timestamp, sources);
   builder.readReply(reply);
   builder.addStreamsFromMediaCounters();
+  builder.dropRtcpOnlySources();
   builder.addTransports();
   builder.attributeStreams();
   builder.mergeMediaCounters();

@@ -121,7 +121,12 @@ TEST_F(StatsMediaTest, EachBundledStreamHasItsOwnKindMidCodecAndTrack) {
   EXPECT_GE(inVideo->jitter.value_or(-1), 0.0);
   EXPECT_EQ(inVideo->transport_id, inAudio->transport_id);  // bundled
 
-  const auto sent = statsOf(pair, pair.a);
+  // b's camera reaches a on its own schedule: until a has heard it.
+  const auto sent = statsOnceThere(pair, pair.a, [](const RTCStatsReport& report) {
+    const auto* back = streamOfKind<RTCInboundRtpStreamStats>(report, "video");
+    return back && back->bytes_received.value_or(0) > 0;
+  });
+  ASSERT_TRUE(sent);
   ExpectReferencesResolve(*sent);
   const auto* outVideo = streamOfKind<RTCOutboundRtpStreamStats>(*sent, "video");
   const auto* outAudio = streamOfKind<RTCOutboundRtpStreamStats>(*sent, "audio");

@@ -365,6 +365,100 @@ TEST(WebrtcbinStatsTest, BundledStreamsAreToldApartBySsrcThroughTheDescriptions)
   EXPECT_EQ(report->GetStatsOfType<RTCCodecStats>().size(), 3u);
 }
 
+// rtpbin also lists SSRCs that have only sent RTCP (a receiver-report SSRC
+// sent before the first media packet, which happens under load): webrtcbin
+// gives them a stream object with no packets. One that no description
+// announces and no media counter knows is no stream; everything else stays.
+struct RtcpOnlyCase {
+  const char* name;
+  bool inbound;
+  uint32_t ssrc;
+  uint64_t packets;
+  bool counted;  // the media side counts the SSRC
+  bool kept;
+};
+
+constexpr uint32_t kUnannounced = 4242424242;
+
+const RtcpOnlyCase kRtcpOnly[] = {
+    {"UnannouncedInboundWithoutPackets", true, kUnannounced, 0, false, false},
+    {"UnannouncedOutboundWithoutPackets", false, kUnannounced, 0, false, false},
+    {"UnannouncedInboundCarryingMedia", true, kUnannounced, 5, false, true},
+    {"AnnouncedInboundBeforeItsFirstPacket", true, kInVideo, 0, false, true},
+    {"AnnouncedOutboundBeforeItsFirstPacket", false, kOutVideo, 0, false, true},
+    {"UnannouncedInboundTheMediaSideCounts", true, kUnannounced, 0, true, true},
+};
+
+class RtcpOnlySourceTest : public ::testing::TestWithParam<RtcpOnlyCase> {};
+
+TEST_P(RtcpOnlySourceTest, IsAStreamOnlyWhenAnnouncedCountedOrCarryingMedia) {
+  const RtcpOnlyCase& c = GetParam();
+  Reply reply;
+  fillBundledCall(reply);
+  const std::string ssrc = std::to_string(c.ssrc);
+  const std::string transport = "transport-id=(string)transport-stats_webrtcdtlstransport0";
+  const std::string source =
+      "gst-rtpsource-stats=(structure)\"application/x-rtp-source-stats\\,\\ is-sender\\=\\(boolean\\)false\\,\\ "
+      "clock-rate\\=\\(int\\)-1\\;\"";
+  const std::string inId = "rtp-inbound-stream-stats_" + ssrc;
+  const std::string outId = "rtp-outbound-stream-stats_" + ssrc;
+  const std::string remoteOutId = "rtp-remote-outbound-stream-stats_" + ssrc;
+  const std::string remoteInId = "rtp-remote-inbound-stream-stats_" + ssrc;
+  // Field names of fillBundledCall's own objects replace them.
+  if (c.inbound) {
+    reply.add(c.ssrc == kInVideo ? "in-video" : "in-extra",
+              "inbound-rtp, type=(GstWebRTCStatsType)inbound-rtp, id=(string)" + inId + ", ssrc=(uint)" + ssrc +
+                  ", codec-id=(string)codec-stats-src_0, " + transport +
+                  ", kind=(string)video, packets-received=(guint64)" + std::to_string(c.packets) +
+                  ", bytes-received=(guint64)" + std::to_string(c.packets * 100) + ", remote-id=(string)" +
+                  remoteOutId + ", " + source + ";");
+    reply.add(c.ssrc == kInVideo ? "remote-out-video" : "remote-out-extra",
+              "remote-outbound-rtp, type=(GstWebRTCStatsType)remote-outbound-rtp, id=(string)" + remoteOutId +
+                  ", ssrc=(uint)" + ssrc + ", " + transport + ", remote-timestamp=(double)0, local-id=(string)" +
+                  inId + ";");
+  } else {
+    reply.add(c.ssrc == kOutVideo ? "out-video" : "out-extra",
+              "outbound-rtp, type=(GstWebRTCStatsType)outbound-rtp, id=(string)" + outId + ", ssrc=(uint)" + ssrc +
+                  ", codec-id=(string)codec-stats-src_0, " + transport +
+                  ", kind=(string)video, packets-sent=(guint64)" + std::to_string(c.packets) +
+                  ", bytes-sent=(guint64)0, remote-id=(string)" + remoteInId + ", " + source + ";");
+    reply.add("remote-in-extra",
+              "remote-inbound-rtp, type=(GstWebRTCStatsType)remote-inbound-rtp, id=(string)" + remoteInId +
+                  ", local-id=(string)" + outId + ", ssrc=(uint)" + ssrc +
+                  ", codec-id=(string)codec-stats-src_0, " + transport +
+                  ", kind=(string)video, packets-lost=(gint64)0, round-trip-time=(double)0.001;");
+  }
+  StatsSources sources = bundledSources();
+  if (c.counted) {
+    webrtc_engine::MediaStreamCounters counted;
+    counted.ssrc = c.ssrc;
+    counted.kind = "video";
+    counted.outbound = !c.inbound;
+    counted.mid = "video0";
+    sources.media.push_back(counted);
+  }
+  const auto report = WebrtcbinStats::BuildReport(reply.get(), kTime, sources);
+  ExpectReferencesResolve(*report);
+
+  const char* streamId = c.inbound ? inId.c_str() : outId.c_str();
+  const char* remoteId = c.inbound ? remoteOutId.c_str() : remoteInId.c_str();
+  EXPECT_EQ(report->Get(streamId) != nullptr, c.kept);
+  EXPECT_EQ(report->Get(remoteId) != nullptr, c.kept);
+  // The streams of the call are all there, each once.
+  size_t videoIn = 0;
+  for (const auto* in : report->GetStatsOfType<RTCInboundRtpStreamStats>()) {
+    if (in->kind.value_or("") == "video") ++videoIn;
+  }
+  EXPECT_EQ(videoIn, c.inbound && c.kept && c.ssrc != kInVideo ? 2u : 1u);
+  EXPECT_NE(report->Get("rtp-outbound-stream-stats_" + std::to_string(kOutVideo)), nullptr);
+  EXPECT_NE(report->Get("rtp-outbound-stream-stats_" + std::to_string(kOutAudio)), nullptr);
+  EXPECT_NE(report->Get("rtp-inbound-stream-stats_" + std::to_string(kInVideo)), nullptr);
+  EXPECT_NE(report->Get("rtp-remote-inbound-stream-stats_" + std::to_string(kOutAudio)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, RtcpOnlySourceTest, ::testing::ValuesIn(kRtcpOnly),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WebrtcbinStatsTest, CandidatesAreNamedByWhatTheyAreAndThePairTakesRtcpRoundTrips) {
   Reply reply;
   fillBundledCall(reply);
