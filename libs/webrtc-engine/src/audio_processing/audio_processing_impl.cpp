@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include <spdlog/spdlog.h>
 
 #include "audio_processing/digital_gain_controller.h"
 #include "audio_processing/system_apm_backend.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc_engine {
 
@@ -137,7 +137,8 @@ void AudioProcessingImpl::applyConfigLocked() {
   m_emulatedLevel = std::clamp(m_config.capture_level_adjustment.analog_mic_gain_emulation.initial_level, 0, 255);
   const std::string unavailable = unavailableFeatures(m_config);
   if (!unavailable.empty() && unavailable != m_lastUnavailable) {
-    spdlog::info("audio processing: not available over the system library, kept in the config only: {}", unavailable);
+    RTC_LOG(LS_INFO) << "audio processing: not available over the system library, kept in the config only: "
+        << unavailable;
   }
   m_lastUnavailable = unavailable;
 }

@@ -1,10 +1,13 @@
 #include "audio_processing/system_apm_backend.h"
 
 // This file alone includes the system library's headers; it must never
-// include ours (both declare webrtc::AudioProcessing, StreamConfig, ...).
+// include our webrtc ones (both declare webrtc::AudioProcessing,
+// StreamConfig, ...). Our logging is of namespace rtc and names nothing the
+// library has.
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 
-#include <spdlog/spdlog.h>
+#include "rtc_base/logging.h"
+
 
 namespace webrtc_engine {
 
@@ -85,7 +88,7 @@ int SystemApmBackend::rebuild() {
   m_library->startupMinVolumeBuilt = m_settings.startupMinVolume;
   m_library->transientBuilt = m_settings.transientSuppression;
   if (!m_library->apm) {
-    spdlog::error("audio processing: the system library could not make its module");
+    RTC_LOG(LS_ERROR) << "audio processing: the system library could not make its module";
     return webrtc::AudioProcessing::kCreationFailedError;
   }
   m_library->apm->set_output_will_be_muted(m_outputMuted);
@@ -148,15 +151,15 @@ int SystemApmBackend::processCapture(float* samples, int sampleRateHz) {
     Settings effective = m_settings;
     if (effective.mobileEchoCanceller && sampleRateHz > kMaxMobileRateHz) {
       if (!lib.warnedMobileRate) {
-        spdlog::info("audio processing: the mobile echo canceller works up to 16 kHz; using the full one at {} Hz",
-                     sampleRateHz);
+        RTC_LOG(LS_INFO) << "audio processing: the mobile echo canceller works up to 16 kHz; using the full one at "
+            << sampleRateHz << " Hz";
         lib.warnedMobileRate = true;
       }
       effective.mobileEchoCanceller = false;
       effective.echoCanceller = true;
     }
     if (int error = configure(*lib.apm, effective); error != 0) {
-      spdlog::error("audio processing: the system library refused the settings ({})", error);
+      RTC_LOG(LS_ERROR) << "audio processing: the system library refused the settings (" << error << ")";
       return error;
     }
     lib.effective = effective;

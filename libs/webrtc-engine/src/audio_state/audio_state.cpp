@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include <spdlog/spdlog.h>
 
 #include "modules/audio_mixer/audio_mixer_impl.h"
+#include "rtc_base/logging.h"
 #include "rtc_base/ref_counted_object.h"
 #include "rtc_base/thread.h"
 
@@ -75,7 +75,7 @@ AudioState::AudioState(Config config)
   if (!m_config.audioDeviceModule || m_config.workerThread == nullptr) return;
   m_config.workerThread->BlockingCall([this] {
     auto& adm = *m_config.audioDeviceModule;
-    if (!adm.Initialized() && adm.Init() != 0) spdlog::error("audio: the audio device module did not initialise");
+    if (!adm.Initialized() && adm.Init() != 0) RTC_LOG(LS_ERROR) << "audio: the audio device module did not initialise";
     adm.RegisterAudioCallback(this);
   });
 }
@@ -106,7 +106,7 @@ void AudioState::startRecording() {
     std::lock_guard lock(m_deviceMutex);
     if (adm.Recording()) return;
     if (adm.InitRecording() != 0 || adm.StartRecording() != 0) {
-      spdlog::error("audio: recording did not start");
+      RTC_LOG(LS_ERROR) << "audio: recording did not start";
       return;
     }
     m_recordingStarted = true;
@@ -120,7 +120,7 @@ void AudioState::startPlayout() {
     std::lock_guard lock(m_deviceMutex);
     if (adm.Playing()) return;
     if (adm.InitPlayout() != 0 || adm.StartPlayout() != 0) {
-      spdlog::error("audio: playout did not start");
+      RTC_LOG(LS_ERROR) << "audio: playout did not start";
       return;
     }
     m_playoutStarted = true;
@@ -200,10 +200,9 @@ int32_t AudioState::RecordedDataIsAvailable(const void* audioSamples, size_t nSa
                                             absl::optional<int64_t> estimated_capture_time_ns) {
   if (audioSamples == nullptr || !validFormat(nSamples, nBytesPerSample, nChannels, samplesPerSec)) {
     if (!m_warnedCapture.exchange(true)) {
-      spdlog::warn(
-          "audio: captured chunk refused ({} frames, {} bytes per frame, {} channels, {} Hz); 10 ms of "
-          "16-bit audio expected",
-          nSamples, nBytesPerSample, nChannels, samplesPerSec);
+      RTC_LOG(LS_WARNING) << "audio: captured chunk refused (" << nSamples << " frames, " << nBytesPerSample
+          << " bytes per frame, " << nChannels << " channels, " << samplesPerSec
+          << " Hz); 10 ms of 16-bit audio expected";
     }
     return -1;
   }

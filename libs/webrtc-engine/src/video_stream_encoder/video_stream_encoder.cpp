@@ -5,9 +5,9 @@
 #include <future>
 #include <utility>
 
-#include <spdlog/spdlog.h>
 
 #include "api/video/i420_buffer.h"
+#include "rtc_base/logging.h"
 
 namespace webrtc {
 
@@ -47,7 +47,7 @@ VideoStreamEncoder::VideoStreamEncoder(Clock* clock, uint32_t number_of_cores,
       m_overuseDetector(std::move(overuse_detector)), m_cadenceAdapter(std::move(frame_cadence_adapter)),
       m_queue(std::move(encoder_queue)) {
   if (!m_queue) {
-    spdlog::error("VideoStreamEncoder: no encoder queue given; nothing will be encoded");
+    RTC_LOG(LS_ERROR) << "VideoStreamEncoder: no encoder queue given; nothing will be encoded";
     return;
   }
   if (!m_cadenceAdapter) {
@@ -68,8 +68,8 @@ void VideoStreamEncoder::SetSource(rtc::VideoSourceInterface<VideoFrame>* source
   if (m_stopped || !m_cadenceAdapter) return;
   if (m_source && m_source != source) m_source->RemoveSink(m_cadenceAdapter.get());
   m_source = source;
-  spdlog::debug("VideoStreamEncoder: source set, degradation preference {}",
-                DegradationPreferenceToString(degradation_preference));
+  RTC_LOG(LS_VERBOSE) << "VideoStreamEncoder: source set, degradation preference "
+      << DegradationPreferenceToString(degradation_preference);
   if (m_source) m_source->AddOrUpdateSink(m_cadenceAdapter.get(), m_wants);
 }
 
@@ -114,7 +114,8 @@ void VideoStreamEncoder::OnBitrateUpdated(DataRate target_bitrate, DataRate stab
     m_linkAllocation = link_allocation;
     applyRates();
     if (paused() != wasPaused) {
-      spdlog::info("VideoStreamEncoder: {} at {} bps", paused() ? "paused" : "resumed", target_bitrate.bps());
+      RTC_LOG(LS_INFO) << "VideoStreamEncoder: " << (paused() ? "paused" : "resumed") << " at " << target_bitrate.bps()
+          << " bps";
       if (m_observer) m_observer->OnSuspendChange(paused());
       // A still screen sends nothing new by itself: ask for the current one.
       if (!paused()) RequestRefreshFrame();
@@ -164,7 +165,7 @@ void VideoStreamEncoder::Stop() {
 }
 
 void VideoStreamEncoder::applyConfig(VideoEncoderConfig config, std::size_t maxPayload) {
-  spdlog::info("VideoStreamEncoder: configured with {}", config.ToString());
+  RTC_LOG(LS_INFO) << "VideoStreamEncoder: configured with " << config.ToString();
   m_config = std::move(config);
   m_maxPayload = maxPayload > 0 ? maxPayload : 1200;
   m_configPending = true;
@@ -183,7 +184,7 @@ bool VideoStreamEncoder::ensureEncoder() {
   m_encoderInitialized = false;
   if (m_settings.encoder_factory) m_encoder = m_settings.encoder_factory->CreateVideoEncoder(format);
   if (!m_encoder) {
-    spdlog::error("VideoStreamEncoder: no encoder for format \"{}\"; frames will be dropped", format.name);
+    RTC_LOG(LS_ERROR) << "VideoStreamEncoder: no encoder for format \"" << format.name << "\"; frames will be dropped";
     m_configFailed = true;
     if (m_observer) m_observer->OnEncoderReconfigured(*m_config, {});
     return false;
@@ -211,7 +212,7 @@ bool VideoStreamEncoder::reconfigure(int width, int height) {
     streams.push_back(stream);
   }
   if (streams.empty() || streams.front().width < 1 || streams.front().height < 1) {
-    spdlog::error("VideoStreamEncoder: the stream factory gave no stream for {}x{}", width, height);
+    RTC_LOG(LS_ERROR) << "VideoStreamEncoder: the stream factory gave no stream for " << width << "x" << height;
     m_configFailed = true;
     if (m_observer) m_observer->OnEncoderReconfigured(config, {});
     return false;
@@ -268,7 +269,7 @@ bool VideoStreamEncoder::reconfigure(int width, int height) {
   m_encoderInitialized = false;
   const int result = m_encoder->InitEncode(&codec, settings);
   if (result != WEBRTC_VIDEO_CODEC_OK) {
-    spdlog::error("VideoStreamEncoder: the encoder would not start ({}) with {}", result, codec.ToString());
+    RTC_LOG(LS_ERROR) << "VideoStreamEncoder: the encoder would not start (" << result << ") with " << codec.ToString();
     m_configFailed = true;
     if (m_observer) m_observer->OnEncoderReconfigured(config, {});
     return false;
@@ -281,7 +282,8 @@ bool VideoStreamEncoder::reconfigure(int width, int height) {
                     : nullptr;
   m_lastAllocation.reset();
   m_keyFramePending = true;
-  spdlog::info("VideoStreamEncoder: encoder (re)started for {}x{}: {}", width, height, codec.ToString());
+  RTC_LOG(LS_INFO) << "VideoStreamEncoder: encoder (re)started for " << width << "x" << height << ": "
+      << codec.ToString();
 
   if (m_overuseDetector) m_overuseDetector->OnTargetFramerateUpdated(static_cast<int>(codec.maxFramerate));
   if (m_observer) m_observer->OnEncoderReconfigured(config, streams);
@@ -356,7 +358,7 @@ void VideoStreamEncoder::OnFrame(Timestamp post_time, bool /*queue_overload*/, c
   const int height = frame.height();
   if (m_observer) m_observer->OnIncomingFrame(width, height);
   if (!frame.video_frame_buffer() || width < 1 || height < 1) {
-    spdlog::error("VideoStreamEncoder: dropping a frame without pixels ({}x{})", width, height);
+    RTC_LOG(LS_ERROR) << "VideoStreamEncoder: dropping a frame without pixels (" << width << "x" << height << ")";
     dropFrame(VideoStreamEncoderObserver::DropReason::kSource);
     return;
   }
@@ -368,7 +370,7 @@ void VideoStreamEncoder::OnFrame(Timestamp post_time, bool /*queue_overload*/, c
   m_inputWidth = width;
   m_inputHeight = height;
   if (sizeChanged && !m_configPending && m_encoderInitialized) {
-    spdlog::info("VideoStreamEncoder: input size now {}x{}", width, height);
+    RTC_LOG(LS_INFO) << "VideoStreamEncoder: input size now " << width << "x" << height;
   }
   // A codec without an encoder stays so until the next config; a size the
   // encoder refused may still work at another size.
@@ -420,7 +422,8 @@ void VideoStreamEncoder::OnFrame(Timestamp post_time, bool /*queue_overload*/, c
   const int64_t encodeUs = steadyMicros() - startUs;
   if (m_queueStopped) return;  // stopped from the sink
   if (result != WEBRTC_VIDEO_CODEC_OK) {
-    spdlog::error("VideoStreamEncoder: encoding a {}x{} frame failed ({})", width, height, result);
+    RTC_LOG(LS_ERROR) << "VideoStreamEncoder: encoding a " << width << "x" << height << " frame failed (" << result
+        << ")";
     dropFrame(VideoStreamEncoderObserver::DropReason::kEncoder);
     return;
   }
