@@ -364,6 +364,9 @@ struct PeerConnectionDependencies {
 };
 
 class AudioDeviceModule;
+class AudioSendStreamFilter;
+class CallFactoryInterface;
+class RtcEventLogFactoryInterface;
 class AudioDecoderFactory;
 class AudioEncoderFactory;
 class FieldTrialsView;
@@ -375,6 +378,14 @@ class AudioFrameProcessor;
 class AudioMixer;
 class AudioProcessing;
 }  // namespace audio_layer
+
+}  // namespace webrtc
+
+namespace cricket {
+class MediaEngineInterface;
+}  // namespace cricket
+
+namespace webrtc {
 
 // What CreateModularPeerConnectionFactory builds the factory from
 // (api/create_peerconnection_factory.h). Threads are not owned and must
@@ -405,6 +416,15 @@ struct PeerConnectionFactoryDependencies {
   AudioFrameProcessor* audio_frame_processor = nullptr;
   std::unique_ptr<VideoEncoderFactory> video_encoder_factory;
   std::unique_ptr<VideoDecoderFactory> video_decoder_factory;
+  // Kept by the factory; webrtcbin brings its own call machinery and writes
+  // no event log, so neither is used.
+  std::unique_ptr<CallFactoryInterface> call_factory;
+  std::unique_ptr<RtcEventLogFactoryInterface> event_log_factory;
+  // When given (media/base/media_engine.h, a CompositeMediaEngine of a
+  // cricket::WebRtcVoiceEngine and a cricket::WebRtcVideoEngine), its parts
+  // fill the audio and codec fields above that are empty, and its voice
+  // engine's send-stream filter is used.
+  std::unique_ptr<cricket::MediaEngineInterface> media_engine;
 };
 
 // Makes peer connections and local tracks. Made by

@@ -8,6 +8,7 @@
 
 #include "api/audio_codecs/audio_format.h"
 #include "media/send_chain.h"
+#include "pc/local_audio_source.h"
 #include "rtc_base/buffer.h"
 #include "rtc_base/thread.h"
 #include "tracks/pcm_tap.h"
@@ -32,8 +33,12 @@ int64_t nowUs() {
 }  // namespace
 
 AudioSendStream::AudioSendStream(rtc::scoped_refptr<webrtc::AudioEncoderFactory> factory, const RtpCodec& codec,
-                                 SendChain* chain)
-    : m_factory(std::move(factory)), m_codec(codec), m_chain(chain), m_thread(rtc::Thread::Create()) {
+                                 SendChain* chain, rtc::scoped_refptr<webrtc::AudioSendStreamFilter> filter)
+    : m_factory(std::move(factory)),
+      m_codec(codec),
+      m_chain(chain),
+      m_thread(rtc::Thread::Create()),
+      m_filter(std::move(filter)) {
   m_thread->SetName("audio-encoder", nullptr);
   m_thread->Start();
   m_thread->PostTask([this] {
@@ -59,7 +64,14 @@ void AudioSendStream::setTrack(rtc::scoped_refptr<webrtc::AudioTrackInterface> t
   }
   old.reset();  // detached: no callback runs once this returns
   std::lock_guard lock(m_trackMutex);
+  m_config.track_id = m_track ? m_track->id() : std::string();
   if (!m_track || m_stopped) return;
+  // The microphone goes only where the filter lets it; other sources are
+  // the caller's own and always taken.
+  if (m_filter && dynamic_cast<webrtc::LocalAudioSource*>(m_track->GetSource()) != nullptr &&
+      !m_filter->accepts(this)) {
+    return;
+  }
   const size_t channels = m_codec.parameters.count("stereo") && m_codec.parameters.at("stereo") == "1" ? 2 : 1;
   m_tap = std::make_unique<PcmTap>(m_track, channels, [this](const PcmTap::Chunk& chunk) {
     if (!m_sending || !m_active) return;

@@ -21,6 +21,8 @@
 #include "api/media_stream_interface.h"
 #include "api/rtp_parameters.h"
 #include "api/scoped_refptr.h"
+#include "call/audio_send_stream.h"
+#include "call/audio_send_stream_filter.h"
 #include "api/units/time_delta.h"
 #include "media/media_description.h"
 #include "media/media_stream_counters.h"
@@ -35,13 +37,16 @@ namespace webrtc_engine {
 class PcmTap;
 class SendChain;
 
-class AudioSendStream {
+class AudioSendStream : public webrtc::AudioSendStream {
 public:
   static constexpr int kSampleRateHz = 48000;
 
-  // `chain` outlives the stream (stop() ends every use of it).
-  AudioSendStream(rtc::scoped_refptr<webrtc::AudioEncoderFactory> factory, const RtpCodec& codec, SendChain* chain);
-  ~AudioSendStream();
+  // `chain` outlives the stream (stop() ends every use of it). `filter`,
+  // when given, decides whether a track fed by the microphone source is
+  // taken; a refused one leaves the stream sending silence.
+  AudioSendStream(rtc::scoped_refptr<webrtc::AudioEncoderFactory> factory, const RtpCodec& codec, SendChain* chain,
+                  rtc::scoped_refptr<webrtc::AudioSendStreamFilter> filter = nullptr);
+  ~AudioSendStream() override;
   AudioSendStream(const AudioSendStream&) = delete;
   AudioSendStream& operator=(const AudioSendStream&) = delete;
 
@@ -53,6 +58,10 @@ public:
   void stop();
 
   void fillCounters(MediaStreamCounters& counters) const;
+
+  // The track id, as the filter sees it. Written only under the track
+  // mutex, while setTrack consults the filter.
+  const Config& GetConfig() const override { return m_config; }
 
 private:
   // Encoder thread.
@@ -67,8 +76,10 @@ private:
   SendChain* const m_chain;
   std::unique_ptr<rtc::Thread> m_thread;
 
+  const rtc::scoped_refptr<webrtc::AudioSendStreamFilter> m_filter;
   std::mutex m_trackMutex;
   rtc::scoped_refptr<webrtc::AudioTrackInterface> m_track;
+  Config m_config;
   std::unique_ptr<PcmTap> m_tap;
 
   std::atomic<bool> m_sending{false};

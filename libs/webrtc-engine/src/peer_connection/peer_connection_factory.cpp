@@ -7,15 +7,21 @@
 #include "api/audio/audio_mixer.h"
 #include "api/audio_codecs/builtin_audio_decoder_factory.h"
 #include "api/audio_codecs/builtin_audio_encoder_factory.h"
+#include "api/call/call_factory_interface.h"
 #include "api/create_peerconnection_factory.h"
 #include "api/make_ref_counted.h"
+#include "api/rtc_event_log/rtc_event_log_factory.h"
 #include "api/video_codecs/builtin_video_decoder_factory.h"
 #include "api/video_codecs/builtin_video_encoder_factory.h"
 #include "api/video_codecs/video_decoder_factory.h"
 #include "api/video_codecs/video_encoder_factory.h"
 #include "audio_state/audio_state.h"
 #include "audio_state/remote_audio_track_observer.h"
+#include "call/audio_send_stream_filter.h"
 #include "gst/gst_runtime.h"
+#include "media/base/media_engine.h"
+#include "media/engine/webrtc_video_engine.h"
+#include "media/engine/webrtc_voice_engine.h"
 #include "modules/audio_processing/include/audio_processing.h"
 #include "pc/audio_track.h"
 #include "pc/local_audio_source.h"
@@ -79,6 +85,7 @@ RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> PeerConnectionFactory::C
   environment.media.videoDecoderFactory = m_dependencies.videoDecoderFactory.get();
   environment.media.audioEncoderFactory = m_audioEncoderFactory;
   environment.media.audioDecoderFactory = m_audioDecoderFactory;
+  environment.media.audioSendStreamFilter = m_dependencies.audioSendStreamFilter;
   environment.media.factoryOwner = rtc::scoped_refptr<rtc::RefCountInterface>(this);
   PeerConnectionObserver* observer = dependencies.observer;
   if (observer != nullptr) {
@@ -131,6 +138,27 @@ rtc::scoped_refptr<PeerConnectionFactoryInterface> CreatePeerConnectionFactory(
       new rtc::RefCountedObject<PeerConnectionFactory>(std::move(dependencies)));
 }
 
+namespace {
+
+// The engines' parts fill what the caller left empty.
+void takeMediaEngine(cricket::MediaEngineInterface& engine, PeerConnectionFactory::Dependencies& ours) {
+  if (auto* voice = dynamic_cast<cricket::WebRtcVoiceEngine*>(&engine.voice())) {
+    if (!ours.audioDeviceModule) ours.audioDeviceModule = voice->adm();
+    if (!ours.audioEncoderFactory) ours.audioEncoderFactory = voice->encoder_factory();
+    if (!ours.audioDecoderFactory) ours.audioDecoderFactory = voice->decoder_factory();
+    if (!ours.audioMixer) ours.audioMixer = voice->audio_mixer();
+    if (!ours.audioProcessing) ours.audioProcessing = voice->audio_processing();
+    if (ours.audioFrameProcessor == nullptr) ours.audioFrameProcessor = voice->audio_frame_processor();
+    ours.audioSendStreamFilter = voice->send_stream_filter();
+  }
+  if (auto* video = dynamic_cast<cricket::WebRtcVideoEngine*>(&engine.video())) {
+    if (!ours.videoEncoderFactory) ours.videoEncoderFactory = video->TakeEncoderFactory();
+    if (!ours.videoDecoderFactory) ours.videoDecoderFactory = video->TakeDecoderFactory();
+  }
+}
+
+}  // namespace
+
 rtc::scoped_refptr<PeerConnectionFactoryInterface> CreateModularPeerConnectionFactory(
     PeerConnectionFactoryDependencies dependencies) {
   rtc::Thread* signalingThread =
@@ -153,6 +181,10 @@ rtc::scoped_refptr<PeerConnectionFactoryInterface> CreateModularPeerConnectionFa
   ours.audioDeviceModule = std::move(dependencies.adm);
   ours.audioProcessing = std::move(dependencies.audio_processing);
   ours.audioFrameProcessor = dependencies.audio_frame_processor;
+  ours.callFactory = std::move(dependencies.call_factory);
+  ours.eventLogFactory = std::move(dependencies.event_log_factory);
+  if (dependencies.media_engine) takeMediaEngine(*dependencies.media_engine, ours);
+  ours.mediaEngine = std::move(dependencies.media_engine);
   return rtc::scoped_refptr<PeerConnectionFactoryInterface>(
       new rtc::RefCountedObject<PeerConnectionFactory>(std::move(ours)));
 }

@@ -60,6 +60,12 @@ public:
     rtc::scoped_refptr<AudioProcessing> audioProcessing;
     // Not owned.
     AudioFrameProcessor* audioFrameProcessor = nullptr;
+    // Empty: every microphone-fed audio stream gets the microphone.
+    rtc::scoped_refptr<AudioSendStreamFilter> audioSendStreamFilter;
+    // Kept for the factory's life, otherwise unused.
+    std::unique_ptr<CallFactoryInterface> callFactory;
+    std::unique_ptr<RtcEventLogFactoryInterface> eventLogFactory;
+    std::unique_ptr<cricket::MediaEngineInterface> mediaEngine;
 
     Dependencies();
     Dependencies(Dependencies&&) noexcept;

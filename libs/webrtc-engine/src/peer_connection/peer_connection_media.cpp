@@ -191,7 +191,7 @@ RTCErrorOr<rtc::scoped_refptr<RtpSenderInterface>> PeerConnectionMedia::AddTrack
                                                               chain.get(), m_dependencies.maxVideoPacketSize);
   } else {
     audio = std::make_unique<webrtc_engine::AudioSendStream>(m_dependencies.audioEncoderFactory, options.codec,
-                                                              chain.get());
+                                                              chain.get(), m_dependencies.audioSendStreamFilter);
   }
   webrtc_engine::RtpSender::Config config;
   config.kind = kind;

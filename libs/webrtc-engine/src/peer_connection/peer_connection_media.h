@@ -29,6 +29,7 @@
 #include "api/audio_codecs/audio_decoder_factory.h"
 #include "api/audio_codecs/audio_encoder_factory.h"
 #include "api/peer_connection_interface.h"
+#include "call/audio_send_stream_filter.h"
 #include "media/media_description.h"
 #include "media/media_stream_counters.h"
 
@@ -62,6 +63,8 @@ public:
     // Whoever owns the video codec factories, kept alive meanwhile.
     rtc::scoped_refptr<rtc::RefCountInterface> factoryOwner;
     int maxVideoPacketSize = 1100;
+    // Which audio streams get the microphone; empty: all.
+    rtc::scoped_refptr<AudioSendStreamFilter> audioSendStreamFilter;
   };
 
   PeerConnectionMedia(GstElement* pipeline, GstElement* webrtcbin, Dependencies dependencies);

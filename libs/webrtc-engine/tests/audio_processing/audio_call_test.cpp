@@ -7,12 +7,22 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "api/audio/audio_mixer.h"
+#include "api/call/call_factory_interface.h"
 #include "api/create_peerconnection_factory.h"
+#include "api/make_ref_counted.h"
 #include "api/peer_connection_interface.h"
+#include "api/rtc_event_log/rtc_event_log_factory.h"
 #include "api/task_queue/default_task_queue_factory.h"
+#include "api/transport/field_trial_based_config.h"
+#include "call/audio_send_stream_filter.h"
+#include "media/base/media_engine.h"
+#include "media/engine/webrtc_video_engine.h"
+#include "media/engine/webrtc_voice_engine.h"
 #include "modules/audio_device/include/test_audio_device_module.h"
 #include "modules/audio_processing/include/audio_processing.h"
 #include "peer_connection_test_support.h"
@@ -88,8 +98,12 @@ public:
 
   // Runs A (microphone playing `tone`) to B; true once B's speaker plays it.
   bool run(ToneCheck& check);
+  // Runs A, built from a media engine whose voice engine has `filter`, to B
+  // and returns what B's speaker plays once a second of the call is heard.
+  ToneCheck runThroughMediaEngine(rtc::scoped_refptr<AudioSendStreamFilter> filter);
 
-  bool makeSide(Side& side, TestAudioDeviceModule::Generator signal) {
+  bool makeSide(Side& side, TestAudioDeviceModule::Generator signal,
+                rtc::scoped_refptr<AudioSendStreamFilter> filter = nullptr) {
     TestAudioDeviceModule::Config config;
     config.pacing = TestAudioDeviceModule::Pacing::kRealTime;
     side.adm = TestAudioDeviceModule::Create(config);
@@ -107,8 +121,18 @@ public:
     deps.worker_thread = m_worker.get();
     deps.network_thread = m_worker.get();
     deps.task_queue_factory = CreateDefaultTaskQueueFactory();
-    deps.adm = side.adm;
-    deps.audio_processing = apm;
+    if (filter) {
+      // As the call core assembles it: the audio parts inside the engines.
+      auto voice = std::make_unique<cricket::WebRtcVoiceEngine>(
+          deps.task_queue_factory.get(), side.adm.get(), nullptr, nullptr, nullptr, apm, nullptr, filter, m_trials);
+      auto video = std::make_unique<cricket::WebRtcVideoEngine>(nullptr, nullptr, m_trials);
+      deps.media_engine = std::make_unique<cricket::CompositeMediaEngine>(std::move(voice), std::move(video));
+      deps.call_factory = CreateCallFactory();
+      deps.event_log_factory = std::make_unique<RtcEventLogFactory>(deps.task_queue_factory.get());
+    } else {
+      deps.adm = side.adm;
+      deps.audio_processing = apm;
+    }
     side.factory = CreateModularPeerConnectionFactory(std::move(deps));
     if (!side.factory) return false;
     PeerConnectionFactoryInterface::Options options;
@@ -171,6 +195,7 @@ public:
   }
 
 private:
+  const FieldTrialBasedConfig m_trials;
   std::unique_ptr<rtc::Thread> m_signaling;
   std::unique_ptr<rtc::Thread> m_worker;
   Side m_a;
@@ -201,6 +226,70 @@ bool AudioCall::run(ToneCheck& check) {
     // A clear tone: loud, and crossing zero twice a period.
     return check.rms > 1000.0 && std::abs(check.crossingsPerSecond - 2 * kToneHz) < 60.0;
   });
+}
+
+ToneCheck AudioCall::runThroughMediaEngine(rtc::scoped_refptr<AudioSendStreamFilter> filter) {
+  ToneCheck check;
+  if (!makeSide(m_a, TestAudioDeviceModule::SineTone(kToneHz, 8000), filter)) return check;
+  if (!makeSide(m_b, TestAudioDeviceModule::Silence())) return check;
+  auto source = m_a.factory->CreateAudioSource(cricket::AudioOptions());
+  auto track = m_a.factory->CreateAudioTrack("microphone", source.get());
+  EXPECT_TRUE(m_a.pc->AddTrack(track, {"call"}).ok());
+  EXPECT_TRUE(m_a.adm->Recording());
+  negotiate();
+  EXPECT_TRUE(WaitUntil([this] { return m_b.adm->Playing(); }));
+  EXPECT_TRUE(WaitUntil([this] {
+    return m_b.pc->peer_connection_state() == PeerConnectionInterface::PeerConnectionState::kConnected;
+  }));
+  // The tone when it comes; otherwise what B plays a second into the call.
+  const size_t heard = m_b.adm->PlayedSamples().size();
+  WaitUntil([&] {
+    check = lastTenthOf(m_b.adm->PlayedSamples(), m_b.adm->PlayedChannels());
+    return check.rms > 1000.0;
+  }, 1s);
+  EXPECT_TRUE(WaitUntil([&] { return m_b.adm->PlayedSamples().size() > heard + kRate * m_b.adm->PlayedChannels(); }));
+  check = lastTenthOf(m_b.adm->PlayedSamples(), m_b.adm->PlayedChannels());
+  return check;
+}
+
+// Lets the microphone through to the tracks it names; remembers whom it was
+// asked about.
+class TrackFilter : public AudioSendStreamFilter {
+public:
+  explicit TrackFilter(std::string allowed) : m_allowed(std::move(allowed)) {}
+  bool accepts(AudioSendStream* stream) override {
+    std::lock_guard lock(m_mutex);
+    m_asked.push_back(stream->GetConfig().track_id);
+    return stream->GetConfig().track_id == m_allowed;
+  }
+  std::vector<std::string> asked() const {
+    std::lock_guard lock(m_mutex);
+    return m_asked;
+  }
+
+private:
+  const std::string m_allowed;
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_asked;
+};
+
+TEST(AudioCallTest, TheVoiceEnginesFilterDecidesWhichStreamsGetTheMicrophone) {
+  for (const bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "accepted" : "refused");
+    auto filter = rtc::make_ref_counted<TrackFilter>(allowed ? "microphone" : "");
+    ToneCheck check;
+    {
+      AudioCall call;
+      check = call.runThroughMediaEngine(filter);
+    }
+    EXPECT_EQ(filter->asked(), std::vector<std::string>{"microphone"});
+    if (allowed) {
+      EXPECT_GT(check.rms, 1000.0);
+    } else {
+      // The stream is there but sends silence.
+      EXPECT_LT(check.rms, 100.0);
+    }
+  }
 }
 
 TEST(AudioCallTest, ToneCapturedOnOneSideIsPlayedOnTheOther) {
