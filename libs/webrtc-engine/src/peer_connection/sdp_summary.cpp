@@ -4,38 +4,13 @@
 #include <string_view>
 
 #include "peer_connection/candidate_attribute.h"
+#include "sdp/sdp_lines.h"
 
 namespace webrtc {
 
 namespace {
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  return lines;
-}
-
-std::vector<std::string_view> splitSpaces(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t start = text.find_first_not_of(' ', pos);
-    if (start == std::string_view::npos) break;
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    tokens.push_back(text.substr(start, end - start));
-    pos = end;
-  }
-  return tokens;
-}
+using webrtc_engine::SdpLines;
 
 bool toPort(std::string_view text, int* port) {
   // "port/count" is allowed in m= lines.
@@ -46,33 +21,13 @@ bool toPort(std::string_view text, int* port) {
   return result.ec == std::errc() && result.ptr == text.data() + text.size() && *port >= 0 && *port <= 65535;
 }
 
-bool fail(SdpParseError* error, std::string_view line, std::string description) {
-  if (error != nullptr) {
-    error->line = std::string(line);
-    error->description = std::move(description);
-  }
-  return false;
-}
-
-// The attribute's value after "a=<name>:", or nullopt when the line is
-// another attribute.
-std::optional<std::string_view> attributeValue(std::string_view line, std::string_view name) {
-  if (!line.starts_with("a=")) return std::nullopt;
-  line.remove_prefix(2);
-  if (!line.starts_with(name)) return std::nullopt;
-  line.remove_prefix(name.size());
-  if (line.empty()) return std::string_view();
-  if (line.front() != ':') return std::nullopt;
-  return line.substr(1);
-}
-
 }  // namespace
 
 std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseError* error) {
-  std::vector<std::string_view> lines = splitLines(text);
+  std::vector<std::string_view> lines = SdpLines::Split(text);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty()) {
-    fail(error, "", "The description is empty.");
+    SdpLines::Fail(error, "", "The description is empty.");
     return std::nullopt;
   }
 
@@ -88,12 +43,12 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.size() < 2 || line[1] != '=' || line[0] < 'a' || line[0] > 'z') {
-      fail(error, line, "Invalid SDP line.");
+      SdpLines::Fail(error, line, "Invalid SDP line.");
       return std::nullopt;
     }
     if (i == 0) {
       if (line != "v=0") {
-        fail(error, line, "Expect line: v=0");
+        SdpLines::Fail(error, line, "Expect line: v=0");
         return std::nullopt;
       }
       continue;
@@ -101,13 +56,13 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
     const char kind = line[0];
     const std::string_view value = line.substr(2);
     if (kind == 'v') {
-      fail(error, line, "Duplicate v= line.");
+      SdpLines::Fail(error, line, "Duplicate v= line.");
       return std::nullopt;
     }
     if (kind == 'o') {
-      const auto fields = splitSpaces(value);
+      const auto fields = SdpLines::Fields(value);
       if (section != nullptr || sawOrigin || fields.size() != 6) {
-        fail(error, line, "Expect line: o=<username> <sess-id> <sess-version> <nettype> <addrtype> <address>");
+        SdpLines::Fail(error, line, "Expect line: o=<username> <sess-id> <sess-version> <nettype> <addrtype> <address>");
         return std::nullopt;
       }
       summary.m_sessionId = std::string(fields[1]);
@@ -116,7 +71,7 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
       continue;
     }
     if (!sawOrigin) {
-      fail(error, line, "Expect line: o= after v=");
+      SdpLines::Fail(error, line, "Expect line: o= after v=");
       return std::nullopt;
     }
     if (kind == 's') {
@@ -124,8 +79,8 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
       continue;
     }
     if (kind == 't') {
-      if (splitSpaces(value).size() != 2) {
-        fail(error, line, "Expect line: t=<start-time> <stop-time>");
+      if (SdpLines::Fields(value).size() != 2) {
+        SdpLines::Fail(error, line, "Expect line: t=<start-time> <stop-time>");
         return std::nullopt;
       }
       sawTiming = true;
@@ -133,13 +88,13 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
     }
     if (kind == 'm') {
       if (!sawName || !sawTiming) {
-        fail(error, line, "Expect s= and t= lines before the first m= line");
+        SdpLines::Fail(error, line, "Expect s= and t= lines before the first m= line");
         return std::nullopt;
       }
-      const auto fields = splitSpaces(value);
+      const auto fields = SdpLines::Fields(value);
       MediaSection next;
       if (fields.size() < 4 || !toPort(fields[1], &next.port)) {
-        fail(error, line, "Expect line: m=<media> <port> <proto> <fmt> ...");
+        SdpLines::Fail(error, line, "Expect line: m=<media> <port> <proto> <fmt> ...");
         return std::nullopt;
       }
       next.media = std::string(fields[0]);
@@ -149,55 +104,55 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
       continue;
     }
     if (kind == 'c') {
-      if (splitSpaces(value).size() != 3) {
-        fail(error, line, "Expect line: c=<nettype> <addrtype> <connection-address>");
+      if (SdpLines::Fields(value).size() != 3) {
+        SdpLines::Fail(error, line, "Expect line: c=<nettype> <addrtype> <connection-address>");
         return std::nullopt;
       }
       continue;
     }
     if (kind != 'a') continue;  // b=, i=, k=, ... carry nothing the engine reads
 
-    if (auto mid = attributeValue(line, "mid")) {
+    if (auto mid = SdpLines::AttributeValue(line, "mid")) {
       if (section == nullptr || mid->empty()) {
-        fail(error, line, "Expect a=mid:<identifier> inside an m= section");
+        SdpLines::Fail(error, line, "Expect a=mid:<identifier> inside an m= section");
         return std::nullopt;
       }
       section->mid = std::string(*mid);
-    } else if (auto ufrag = attributeValue(line, "ice-ufrag")) {
+    } else if (auto ufrag = SdpLines::AttributeValue(line, "ice-ufrag")) {
       if (ufrag->empty()) {
-        fail(error, line, "Empty ICE user fragment");
+        SdpLines::Fail(error, line, "Empty ICE user fragment");
         return std::nullopt;
       }
       (section != nullptr ? section->iceUfrag : sessionUfrag) = std::string(*ufrag);
-    } else if (auto pwd = attributeValue(line, "ice-pwd")) {
+    } else if (auto pwd = SdpLines::AttributeValue(line, "ice-pwd")) {
       if (pwd->empty()) {
-        fail(error, line, "Empty ICE password");
+        SdpLines::Fail(error, line, "Empty ICE password");
         return std::nullopt;
       }
       (section != nullptr ? section->icePwd : sessionPwd) = std::string(*pwd);
-    } else if (auto fingerprint = attributeValue(line, "fingerprint")) {
-      if (splitSpaces(*fingerprint).size() != 2) {
-        fail(error, line, "Expect a=fingerprint:<hash-function> <fingerprint>");
+    } else if (auto fingerprint = SdpLines::AttributeValue(line, "fingerprint")) {
+      if (SdpLines::Fields(*fingerprint).size() != 2) {
+        SdpLines::Fail(error, line, "Expect a=fingerprint:<hash-function> <fingerprint>");
         return std::nullopt;
       }
       (section != nullptr ? section->hasFingerprint : sessionFingerprint) = true;
-    } else if (auto options = attributeValue(line, "ice-options")) {
-      for (std::string_view option : splitSpaces(*options)) summary.m_trickle = summary.m_trickle || option == "trickle";
-    } else if (attributeValue(line, "bundle-only")) {
+    } else if (auto options = SdpLines::AttributeValue(line, "ice-options")) {
+      for (std::string_view option : SdpLines::Fields(*options)) summary.m_trickle = summary.m_trickle || option == "trickle";
+    } else if (SdpLines::AttributeValue(line, "bundle-only")) {
       if (section != nullptr) section->bundleOnly = true;
-    } else if (attributeValue(line, "rtcp-mux")) {
+    } else if (SdpLines::AttributeValue(line, "rtcp-mux")) {
       if (section != nullptr) section->rtcpMux = true;
-    } else if (attributeValue(line, "candidate")) {
+    } else if (SdpLines::AttributeValue(line, "candidate")) {
       cricket::Candidate candidate;
       std::string reason;
       if (!CandidateAttribute::Parse(line, &candidate, &reason)) {
-        fail(error, line, reason);
+        SdpLines::Fail(error, line, reason);
         return std::nullopt;
       }
     }
   }
   if (!sawName || !sawTiming) {
-    fail(error, lines.back(), "Expect s= and t= lines");
+    SdpLines::Fail(error, lines.back(), "Expect s= and t= lines");
     return std::nullopt;
   }
   for (MediaSection& media : summary.m_sections) {
@@ -211,7 +166,7 @@ std::optional<SdpSummary> SdpSummary::Parse(const std::string& text, SdpParseErr
 std::string SdpSummary::NormalizeLineEnds(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 64);
-  std::vector<std::string_view> lines = splitLines(text);
+  std::vector<std::string_view> lines = SdpLines::Split(text);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   for (std::string_view line : lines) {
     out.append(line);
@@ -225,10 +180,10 @@ std::string SdpSummary::ReplaceIceCredentials(const std::string& text, const std
   std::string out;
   out.reserve(text.size() + 64);
   const std::string normalized = NormalizeLineEnds(text);
-  for (std::string_view line : splitLines(normalized)) {
-    if (attributeValue(line, "ice-ufrag")) {
+  for (std::string_view line : SdpLines::Split(normalized)) {
+    if (SdpLines::AttributeValue(line, "ice-ufrag")) {
       out += "a=ice-ufrag:" + ufrag;
-    } else if (attributeValue(line, "ice-pwd")) {
+    } else if (SdpLines::AttributeValue(line, "ice-pwd")) {
       out += "a=ice-pwd:" + pwd;
     } else {
       out.append(line);

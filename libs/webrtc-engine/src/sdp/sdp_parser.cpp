@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdp/sdp_lines.h"
 #include "sdp/sdp_text.h"
 
 namespace webrtc_engine {
@@ -16,35 +17,6 @@ namespace webrtc_engine {
 namespace {
 
 using Kind = SdpSectionText::Kind;
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
-std::vector<std::string_view> splitSpaces(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t start = text.find_first_not_of(' ', pos);
-    if (start == std::string_view::npos) break;
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    tokens.push_back(text.substr(start, end - start));
-    pos = end;
-  }
-  return tokens;
-}
 
 std::string_view trim(std::string_view text) {
   const size_t start = text.find_first_not_of(" \t");
@@ -64,26 +36,6 @@ std::optional<int> toPayloadType(std::string_view text) {
   const std::optional<int> value = toInt(text);
   if (!value || *value < 0 || *value > 127) return std::nullopt;
   return value;
-}
-
-bool fail(webrtc::SdpParseError* error, std::string_view line, std::string description) {
-  if (error != nullptr) {
-    error->line = std::string(line);
-    error->description = std::move(description);
-  }
-  return false;
-}
-
-// The attribute's value after "a=<name>:", or nullopt when the line is
-// another attribute.
-std::optional<std::string_view> attributeValue(std::string_view line, std::string_view name) {
-  if (!line.starts_with("a=")) return std::nullopt;
-  line.remove_prefix(2);
-  if (!line.starts_with(name)) return std::nullopt;
-  line.remove_prefix(name.size());
-  if (line.empty()) return std::string_view();
-  if (line.front() != ':') return std::nullopt;
-  return line.substr(1);
 }
 
 std::optional<webrtc::RtpTransceiverDirection> directionOf(std::string_view line) {
@@ -145,12 +97,12 @@ public:
 
   bool readMLine() {
     const std::string_view line = m_text->mLine;
-    const auto fields = splitSpaces(line.substr(2));
-    if (fields.size() < 4) return fail(m_error, line, "Expect line: m=<media> <port> <proto> <fmt> ...");
+    const auto fields = SdpLines::Fields(line.substr(2));
+    if (fields.size() < 4) return SdpLines::Fail(m_error, line, "Expect line: m=<media> <port> <proto> <fmt> ...");
     const std::string_view port = fields[1].substr(0, fields[1].find('/'));
     const std::optional<int> portValue = toInt(port);
     if (!portValue || *portValue < 0 || *portValue > 65535) {
-      return fail(m_error, line, "Invalid port in m= line: " + std::string(fields[1]));
+      return SdpLines::Fail(m_error, line, "Invalid port in m= line: " + std::string(fields[1]));
     }
     m_port = *portValue;
     m_text->mediaName = std::string(fields[0]);
@@ -165,9 +117,9 @@ public:
       std::set<int> seen;
       for (const std::string& format : m_text->formats) {
         const std::optional<int> payloadType = toPayloadType(format);
-        if (!payloadType) return fail(m_error, line, "Invalid payload type in m= line: " + format);
+        if (!payloadType) return SdpLines::Fail(m_error, line, "Invalid payload type in m= line: " + format);
         if (!seen.insert(*payloadType).second) {
-          return fail(m_error, line, "Duplicate payload type in m= line: " + format);
+          return SdpLines::Fail(m_error, line, "Duplicate payload type in m= line: " + format);
         }
         cricket::Codec codec(m_codecType, *payloadType, "", 0, 1);
         if (auto known = staticCodec(*payloadType, m_codecType)) codec = *known;
@@ -179,11 +131,11 @@ public:
 
   bool readLine(std::string_view line) {
     SdpSectionText::Line entry{std::string(line), Kind::kOther, -1};
-    if (auto mid = attributeValue(line, "mid")) {
+    if (auto mid = SdpLines::AttributeValue(line, "mid")) {
       m_mid = std::string(*mid);
-    } else if (attributeValue(line, "bundle-only")) {
+    } else if (SdpLines::AttributeValue(line, "bundle-only")) {
       m_bundleOnly = true;
-    } else if (attributeValue(line, "rtcp-mux")) {
+    } else if (SdpLines::AttributeValue(line, "rtcp-mux")) {
       m_rtcpMux = true;
     } else if (auto direction = directionOf(line)) {
       entry.kind = Kind::kDirection;
@@ -243,7 +195,7 @@ private:
     *codec = nullptr;
     if (wildcardAllowed && token == "*") return true;
     const std::optional<int> payloadType = toPayloadType(token);
-    if (!payloadType) return fail(m_error, line, "Invalid payload type: " + std::string(token));
+    if (!payloadType) return SdpLines::Fail(m_error, line, "Invalid payload type: " + std::string(token));
     *codec = codecOf(*payloadType);
     return true;
   }
@@ -251,7 +203,7 @@ private:
   bool readCodecLine(std::string_view line, SdpSectionText::Line* entry) {
     cricket::Codec* codec = nullptr;
     std::string_view rest;
-    if (auto rtpmap = attributeValue(line, "rtpmap")) {
+    if (auto rtpmap = SdpLines::AttributeValue(line, "rtpmap")) {
       if (!payloadOf(line, *rtpmap, false, &codec, &rest)) return false;
       // rtpmap:<pt> <name>/<clock rate>[/<channels>]
       const size_t slash = rest.find('/');
@@ -266,17 +218,17 @@ private:
       const std::optional<int> channelCount = channels.empty() ? std::optional<int>(1) : toInt(channels);
       if (name.empty() || name.find(' ') != std::string_view::npos || !clockrate || *clockrate <= 0 || !channelCount ||
           *channelCount <= 0) {
-        return fail(m_error, line, "Expect a=rtpmap:<payload type> <encoding name>/<clock rate>[/<channels>]");
+        return SdpLines::Fail(m_error, line, "Expect a=rtpmap:<payload type> <encoding name>/<clock rate>[/<channels>]");
       }
       if (codec == nullptr) return true;  // not listed in the m= line: kept as written
-      if (m_rtpmapSeen.count(codec->id) != 0) return fail(m_error, line, "Duplicate a=rtpmap for one payload type");
+      if (m_rtpmapSeen.count(codec->id) != 0) return SdpLines::Fail(m_error, line, "Duplicate a=rtpmap for one payload type");
       m_rtpmapSeen.insert(codec->id);
       codec->name = usualName(name);
       codec->clockrate = *clockrate;
       codec->channels = static_cast<size_t>(*channelCount);
       entry->kind = Kind::kRtpmap;
       entry->payloadType = codec->id;
-    } else if (auto fmtp = attributeValue(line, "fmtp")) {
+    } else if (auto fmtp = SdpLines::AttributeValue(line, "fmtp")) {
       if (!payloadOf(line, *fmtp, false, &codec, &rest)) return false;
       if (codec == nullptr) return true;
       std::vector<std::string>& order = m_text->fmtpOrder[codec->id];
@@ -295,7 +247,7 @@ private:
       }
       entry->kind = Kind::kFmtp;
       entry->payloadType = codec->id;
-    } else if (auto feedback = attributeValue(line, "rtcp-fb")) {
+    } else if (auto feedback = SdpLines::AttributeValue(line, "rtcp-fb")) {
       if (!payloadOf(line, *feedback, true, &codec, &rest)) return false;
       if (codec == nullptr || rest.empty()) return true;
       const size_t space = rest.find(' ');
@@ -323,9 +275,10 @@ private:
 }  // namespace
 
 std::unique_ptr<cricket::SessionDescription> SdpParser::Parse(const std::string& text, webrtc::SdpParseError* error) {
-  const std::vector<std::string_view> lines = splitLines(text);
+  std::vector<std::string_view> lines = SdpLines::Split(text);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty()) {
-    fail(error, "", "The description is empty.");
+    SdpLines::Fail(error, "", "The description is empty.");
     return nullptr;
   }
   auto description = std::make_unique<cricket::SessionDescription>();
@@ -340,7 +293,7 @@ std::unique_ptr<cricket::SessionDescription> SdpParser::Parse(const std::string&
   };
   for (const std::string_view line : lines) {
     if (line.size() < 2 || line[1] != '=') {
-      fail(error, line, "Invalid SDP line.");
+      SdpLines::Fail(error, line, "Invalid SDP line.");
       return nullptr;
     }
     if (line[0] == 'm') {
