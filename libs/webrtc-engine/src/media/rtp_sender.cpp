@@ -219,6 +219,7 @@ void RtpSender::close() {
     m_closed = true;
   }
   m_chain->detach();
+  m_chain->releaseTransceiver();
   if (m_video) m_video->stop();
   if (m_audio) m_audio->stop();
 }

@@ -54,6 +54,7 @@ rtc::scoped_refptr<webrtc::RtpReceiverInterface> RtpTransceiver::receiver() cons
 
 webrtc::RtpTransceiverDirection RtpTransceiver::direction() const {
   std::lock_guard lock(m_mutex);
+  if (m_released) return m_lastDirection;
   if (!m_transceiver) {
     return m_sender ? webrtc::RtpTransceiverDirection::kSendRecv : webrtc::RtpTransceiverDirection::kRecvOnly;
   }
@@ -64,6 +65,7 @@ webrtc::RtpTransceiverDirection RtpTransceiver::direction() const {
 
 absl::optional<webrtc::RtpTransceiverDirection> RtpTransceiver::current_direction() const {
   std::lock_guard lock(m_mutex);
+  if (m_released) return m_lastCurrentDirection;
   if (!m_transceiver) return absl::nullopt;
   GstWebRTCRTPTransceiverDirection direction = GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_NONE;
   g_object_get(m_transceiver.get(), "current-direction", &direction, nullptr);
@@ -87,7 +89,23 @@ void RtpTransceiver::setReceiver(rtc::scoped_refptr<webrtc::RtpReceiverInterface
 
 void RtpTransceiver::setTransceiver(GObject* transceiver) {
   std::lock_guard lock(m_mutex);
+  if (m_released) return;
   m_transceiver = webrtc::gst::GObjectPtr<GObject>::ref(transceiver);
+}
+
+void RtpTransceiver::release() {
+  // Read before taking the lock: the getters take it too.
+  const webrtc::RtpTransceiverDirection direction = this->direction();
+  const absl::optional<webrtc::RtpTransceiverDirection> current = current_direction();
+  webrtc::gst::GObjectPtr<GObject> dropped;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_released) return;
+    m_released = true;
+    m_lastDirection = direction;
+    m_lastCurrentDirection = current;
+    dropped = std::move(m_transceiver);
+  }
 }
 
 GObject* RtpTransceiver::transceiver() const {

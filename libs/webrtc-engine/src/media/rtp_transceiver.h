@@ -36,6 +36,12 @@ public:
   void setReceiver(rtc::scoped_refptr<webrtc::RtpReceiverInterface> receiver);
   void setTransceiver(GObject* transceiver);
   GObject* transceiver() const;
+  // Lets webrtcbin's transceiver go, keeping the directions it last had.
+  // webrtcbin's transceiver holds its transports (the DTLS and ICE elements
+  // and their threads): the peer connection calls this once its pipeline has
+  // stopped, so that they go with the pipeline rather than whenever the
+  // application drops this object, on whatever thread.
+  void release();
 
 protected:
   RtpTransceiver(cricket::MediaType kind, GObject* transceiver);
@@ -45,6 +51,9 @@ private:
   const cricket::MediaType m_kind;
   mutable std::mutex m_mutex;
   webrtc::gst::GObjectPtr<GObject> m_transceiver;
+  bool m_released = false;
+  webrtc::RtpTransceiverDirection m_lastDirection = webrtc::RtpTransceiverDirection::kInactive;
+  absl::optional<webrtc::RtpTransceiverDirection> m_lastCurrentDirection;
   std::string m_mid;
   rtc::scoped_refptr<webrtc::RtpSenderInterface> m_sender;
   rtc::scoped_refptr<webrtc::RtpReceiverInterface> m_receiver;

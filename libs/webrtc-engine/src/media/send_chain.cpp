@@ -235,7 +235,10 @@ bool SendChain::push(const uint8_t* data, size_t size, bool keyFrame, int64_t du
   return m_transform->send(data, size, keyFrame, durationUs, rtpTimestamp);
 }
 
+void SendChain::releaseTransceiver() { m_transceiver.reset(); }
+
 std::string SendChain::transceiverName() const {
+  if (!m_transceiver) return std::string();
   gchar* name = gst_object_get_name(GST_OBJECT(m_transceiver.get()));
   std::string result = name != nullptr ? name : "";
   g_free(name);

@@ -54,6 +54,10 @@ public:
   // Stops the key-frame reports and uninstalls the frame transformer for
   // good (later frames are dropped); the elements stay in the pipeline.
   void detach();
+  // Lets webrtcbin's transceiver go (it holds the transports and their
+  // threads), so that it goes with the stopped pipeline. transceiver() is
+  // null afterwards. Signaling thread, after the pipeline has stopped.
+  void releaseTransceiver();
 
   // Null uninstalls; ignored after detach(). Any thread.
   void setFrameTransformer(rtc::scoped_refptr<webrtc::FrameTransformerInterface> transformer);

@@ -14,6 +14,7 @@
 #include "api/make_ref_counted.h"
 #include "gst/gst_runtime.h"
 #include "gst/ice_agent_setup.h"
+#include "media/rtp_transceiver.h"
 #include "peer_connection/candidate_attribute.h"
 #include "peer_connection/ice_server_urls.h"
 #include "peer_connection/jsep_ice_candidate.h"
@@ -291,7 +292,16 @@ void PeerConnection::teardown(bool notify) {
   }
   m_link->pc = nullptr;
   if (m_pipeline) gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-  if (m_media) m_media->Close();
+  if (m_media) {
+    m_media->Close();
+    // webrtcbin's transceivers hold its transports: the DTLS and ICE elements
+    // and the threads behind them. Held past this point by the application's
+    // transceivers, they would be disposed later on whatever thread drops
+    // the last one, racing the DTLS connection's own clock thread.
+    for (const auto& transceiver : m_media->GetTransceivers()) {
+      static_cast<webrtc_engine::RtpTransceiver*>(transceiver.get())->release();
+    }
+  }
   for (const auto& channel : m_dataChannels) channel->Detach(notify);
   m_dataChannels.clear();
   m_busWatch.reset();

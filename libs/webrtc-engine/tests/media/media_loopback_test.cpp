@@ -12,6 +12,9 @@
 #include <numbers>
 
 #include "api/make_ref_counted.h"
+#include "media/rtp_sender.h"
+#include "media/rtp_transceiver.h"
+#include "media/send_chain.h"
 #include "media_test_support.h"
 
 namespace webrtc::test {
@@ -432,6 +435,57 @@ TEST(MediaLoopbackTest, FirstPacketIsToldOnTheSignalingThread) {
   EXPECT_TRUE(WaitUntil([&] { return observer.calls == 1; }));
   EXPECT_EQ(observer.kind, cricket::MEDIA_TYPE_VIDEO);
   flow.pair.signaling()->BlockingCall([&] { receiver->SetObserver(nullptr); });
+}
+
+// webrtcbin's transceivers hold its transports (DTLS and ICE elements and
+// their threads). Transceivers and senders the application keeps after
+// closing must not keep them past the pipeline: they would be torn down
+// later on whatever thread drops the last one.
+TEST(MediaLoopbackTest, ClosingLetsWebrtcbinsTransceiversGoThoughTheApplicationKeepsItsOwn) {
+  MediaPair pair;
+  rtc::scoped_refptr<RtpSenderInterface> sender = pair.AddVideo(pair.a, "camera-a", "stream-a");
+  pair.Negotiate(pair.a);
+  ASSERT_TRUE(pair.WaitConnected());
+  std::vector<rtc::scoped_refptr<RtpTransceiverInterface>> kept;
+  for (MediaPeer* peer : {&pair.a, &pair.b}) {
+    for (auto& transceiver : peer->pc->GetTransceivers()) kept.push_back(transceiver);
+  }
+  ASSERT_EQ(kept.size(), 2u);
+  // Cleared however the test ends.
+  struct WeakRefs {
+    explicit WeakRefs(size_t count) : refs(count) {}
+    ~WeakRefs() {
+      for (GWeakRef& ref : refs) g_weak_ref_clear(&ref);
+    }
+    std::vector<GWeakRef> refs;
+  } weak(kept.size());
+  std::vector<GWeakRef>& gone = weak.refs;
+  std::vector<RtpTransceiverDirection> directions;
+  std::vector<absl::optional<RtpTransceiverDirection>> current;
+  size_t watched = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    // webrtcbin's transceiver, held by ours or by the sender's chain.
+    GObject* own = static_cast<webrtc_engine::RtpTransceiver*>(kept[i].get())->transceiver();
+    if (own == nullptr && kept[i]->sender()) {
+      own = static_cast<webrtc_engine::RtpSender*>(kept[i]->sender().get())->chain().transceiver();
+    }
+    g_weak_ref_init(&gone[i], own);
+    if (own != nullptr) ++watched;
+    directions.push_back(kept[i]->direction());
+    current.push_back(kept[i]->current_direction());
+  }
+  ASSERT_GE(watched, 1u);
+  pair.a.pc->Close();
+  pair.b.pc->Close();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    GObject* left = static_cast<GObject*>(g_weak_ref_get(&gone[i]));
+    EXPECT_EQ(left, nullptr) << "webrtcbin's transceiver " << i << " outlived its pipeline";
+    if (left != nullptr) g_object_unref(left);
+    // What the application asks still has the answers of the call.
+    EXPECT_EQ(kept[i]->direction(), directions[i]);
+    EXPECT_EQ(kept[i]->current_direction(), current[i]);
+  }
+  EXPECT_EQ(kept[0]->sender(), sender);
 }
 
 TEST(MediaLoopbackTest, ClosingLeavesNoThreadBehind) {
