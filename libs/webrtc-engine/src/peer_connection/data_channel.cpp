@@ -119,9 +119,11 @@ void DataChannel::bind(GstWebRTCDataChannel* channel) {
 DataChannel::~DataChannel() {
   // Normally the peer connection detached the channel already; a channel
   // whose announcement never reached the signaling thread gets here without.
-  for (gulong handler : m_handlers) g_signal_handler_disconnect(m_channel, handler);
+  if (m_channel != nullptr) {
+    for (gulong handler : m_handlers) g_signal_handler_disconnect(m_channel, handler);
+    g_object_unref(m_channel);
+  }
   m_link->channel = nullptr;
-  if (m_channel != nullptr) g_object_unref(m_channel);
 }
 
 void DataChannel::connect(const char* signal, GCallback callback) {
@@ -233,40 +235,74 @@ void DataChannel::UnregisterObserver() {
   m_signalingThread->BlockingCall([this] { m_observer = nullptr; });
 }
 
-int DataChannel::id() const { return intProperty(G_OBJECT(m_channel), "id"); }
+GstWebRTCDataChannel* DataChannel::channel() const {
+  std::lock_guard lock(m_channelMutex);
+  return m_channel != nullptr ? GST_WEBRTC_DATA_CHANNEL(g_object_ref(m_channel)) : nullptr;
+}
+
+int DataChannel::id() const {
+  GstWebRTCDataChannel* channel = this->channel();
+  if (channel == nullptr) {
+    std::lock_guard lock(m_channelMutex);
+    return m_detachedId;
+  }
+  const int id = intProperty(G_OBJECT(channel), "id");
+  g_object_unref(channel);
+  return id;
+}
 
 RTCError DataChannel::error() const {
   std::lock_guard lock(m_errorMutex);
   return m_error;
 }
 
-uint64_t DataChannel::buffered_amount() const { return bufferedAmountOf(m_channel); }
+uint64_t DataChannel::buffered_amount() const {
+  GstWebRTCDataChannel* channel = this->channel();
+  if (channel == nullptr) return 0;
+  const uint64_t amount = bufferedAmountOf(channel);
+  g_object_unref(channel);
+  return amount;
+}
 
 void DataChannel::Close() { StartClosing(); }
 
 void DataChannel::StartClosing() {
   const DataState state = m_state.load();
-  if (state == kConnecting || state == kOpen) gst_webrtc_data_channel_close(m_channel);
+  if (state != kConnecting && state != kOpen) return;
+  if (GstWebRTCDataChannel* channel = this->channel()) {
+    gst_webrtc_data_channel_close(channel);
+    g_object_unref(channel);
+  }
 }
 
 bool DataChannel::FinishedClosing() const {
-  return intProperty(G_OBJECT(m_channel), "ready-state") == GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
+  GstWebRTCDataChannel* channel = this->channel();
+  if (channel == nullptr) return true;
+  const bool closed = intProperty(G_OBJECT(channel), "ready-state") == GST_WEBRTC_DATA_CHANNEL_STATE_CLOSED;
+  g_object_unref(channel);
+  return closed;
 }
 
 bool DataChannel::Send(const DataBuffer& buffer) {
   if (m_state.load() != kOpen) return false;
-  if (buffered_amount() + buffer.size() > MaxSendQueueSize()) return false;
+  GstWebRTCDataChannel* channel = this->channel();
+  if (channel == nullptr) return false;
+  if (bufferedAmountOf(channel) + buffer.size() > MaxSendQueueSize()) {
+    g_object_unref(channel);
+    return false;
+  }
   GError* error = nullptr;
   gboolean sent = FALSE;
   if (buffer.binary) {
     GBytes* bytes = g_bytes_new(buffer.data.cdata(), buffer.size());
-    sent = gst_webrtc_data_channel_send_data_full(m_channel, bytes, &error);
+    sent = gst_webrtc_data_channel_send_data_full(channel, bytes, &error);
     g_bytes_unref(bytes);
   } else {
     std::string text;
     if (buffer.size() > 0) text.assign(reinterpret_cast<const char*>(buffer.data.cdata()), buffer.size());
-    sent = gst_webrtc_data_channel_send_string_full(m_channel, text.c_str(), &error);
+    sent = gst_webrtc_data_channel_send_string_full(channel, text.c_str(), &error);
   }
+  g_object_unref(channel);
   if (error != nullptr) g_error_free(error);
   if (!sent) return false;
   ++m_messagesSent;
@@ -275,8 +311,17 @@ bool DataChannel::Send(const DataBuffer& buffer) {
 }
 
 void DataChannel::Detach(bool notify) {
-  for (gulong handler : m_handlers) g_signal_handler_disconnect(m_channel, handler);
+  GstWebRTCDataChannel* released = nullptr;
+  {
+    std::lock_guard lock(m_channelMutex);
+    if (m_channel != nullptr) {
+      for (gulong handler : m_handlers) g_signal_handler_disconnect(m_channel, handler);
+      m_detachedId = intProperty(G_OBJECT(m_channel), "id");
+    }
+    released = std::exchange(m_channel, nullptr);
+  }
   m_handlers.clear();
+  if (released != nullptr) g_object_unref(released);
   m_link->channel = nullptr;
   m_pending.clear();
   if (m_state.exchange(kClosed) != kClosed && notify && m_observer != nullptr) m_observer->OnStateChange();

@@ -101,8 +101,17 @@ private:
   void flushPending();
   void applyBufferedAmount(uint64_t amount);
 
-  // Holds a reference; set once, while the channel is created.
+  // webrtcbin's channel, a new reference, or null once detached.
+  // Application threads read it (Send, id, buffered_amount) while Detach
+  // drops it, so it is only read through channel().
+  GstWebRTCDataChannel* channel() const;
+
+  // Held until Detach: webrtcbin's channel holds the SCTP and DTLS
+  // transports, which must go with the pipeline on the signaling thread,
+  // not later on whichever thread drops the application's last reference.
+  mutable std::mutex m_channelMutex;
   GstWebRTCDataChannel* m_channel = nullptr;
+  int m_detachedId = -1;
   rtc::Thread* const m_signalingThread;
   const std::shared_ptr<Link> m_link;
   std::vector<gulong> m_handlers;

@@ -353,7 +353,13 @@ TEST_P(CloseTest, TheFarSideSeesTheChannelsCloseAndLaterCallsFail) {
   EXPECT_TRUE(WaitUntil([&] { return !farNegotiatedObserver.states().empty() && farNegotiatedObserver.states().back() == DataChannelInterface::kClosed; }));
   ChannelObserver* farInBandObserver = closeA ? farObserver : &inBandObserver;
   EXPECT_TRUE(WaitUntil([&] { return !farInBandObserver->states().empty() && farInBandObserver->states().back() == DataChannelInterface::kClosed; }));
-  EXPECT_FALSE((closeA ? negotiatedA : negotiatedB)->Send(DataBuffer("after close")));
+  // The closed side's channels still answer, from what they knew.
+  const auto& closedChannel = closeA ? negotiatedA : negotiatedB;
+  EXPECT_FALSE(closedChannel->Send(DataBuffer("after close")));
+  EXPECT_EQ(closedChannel->id(), 1);
+  EXPECT_EQ(closedChannel->buffered_amount(), 0u);
+  EXPECT_EQ(closedChannel->state(), DataChannelInterface::kClosed);
+  closedChannel->Close();
   EXPECT_THAT(far.observer->connectionStates(), Not(Contains(PCState::kClosed)));
 
   // Every later call says INVALID_STATE.
