@@ -2,9 +2,9 @@
 
 // Stands between a peer connection and the application's observer: remote
 // audio tracks that arrive (OnAddTrack) join the factory's playout mix and
-// leave it with OnRemoveTrack; every call is then passed on unchanged. Owned
-// by the peer-connection factory, which outlives its peer connections;
-// called on the signaling thread.
+// leave it with OnRemoveTrack; every call is then passed on unchanged. Made
+// by the peer-connection factory (which outlives it) and kept by the peer
+// connection it serves; called on the signaling thread.
 
 #include <string>
 #include <vector>

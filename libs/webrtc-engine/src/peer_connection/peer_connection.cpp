@@ -174,6 +174,7 @@ PeerConnection::PeerConnection(const Environment& environment, const RTCConfigur
                                PeerConnectionObserver* observer)
     : m_signalingThread(environment.signalingThread),
       m_networkIgnoreMask(environment.networkIgnoreMask),
+      m_observerOwner(environment.observerOwner),
       m_observer(observer),
       m_link(std::make_shared<Link>()),
       m_configuration(configuration) {

@@ -41,6 +41,9 @@ public:
     // The codec factories and settings of the media side (its thread and
     // observer are filled in by the peer connection).
     PeerConnectionMedia::Dependencies media;
+    // Kept for the peer connection's life: an observer standing between it
+    // and the caller's (the factory's relay of remote audio tracks).
+    std::shared_ptr<PeerConnectionObserver> observerOwner;
   };
 
   // Signaling thread.
@@ -182,6 +185,8 @@ private:
   mutable std::atomic<int> m_refCount{0};
   rtc::Thread* const m_signalingThread;
   const int m_networkIgnoreMask;
+  // Declared before m_observer so that it goes last.
+  const std::shared_ptr<PeerConnectionObserver> m_observerOwner;
   PeerConnectionObserver* const m_observer;
   const std::shared_ptr<Link> m_link;
   RTCConfiguration m_configuration;

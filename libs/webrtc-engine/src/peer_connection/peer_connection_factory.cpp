@@ -89,11 +89,11 @@ RTCErrorOr<rtc::scoped_refptr<PeerConnectionInterface>> PeerConnectionFactory::C
   environment.media.factoryOwner = rtc::scoped_refptr<rtc::RefCountInterface>(this);
   PeerConnectionObserver* observer = dependencies.observer;
   if (observer != nullptr) {
-    // Remote audio tracks join the playout mix on their way to the caller.
-    auto relay = std::make_unique<webrtc_engine::RemoteAudioTrackObserver>(observer, m_audioState.get());
+    // Remote audio tracks join the playout mix on their way to the caller;
+    // the relay lives as long as its peer connection.
+    auto relay = std::make_shared<webrtc_engine::RemoteAudioTrackObserver>(observer, m_audioState.get());
     observer = relay.get();
-    std::lock_guard lock(m_observersMutex);
-    m_observers.push_back(std::move(relay));
+    environment.observerOwner = std::move(relay);
   }
   return m_dependencies.signalingThread->BlockingCall(
       [&] { return PeerConnection::Create(environment, configuration, observer); });

@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "api/audio_codecs/audio_decoder_factory.h"
 #include "api/audio_codecs/audio_encoder_factory.h"
@@ -26,7 +25,6 @@ class Thread;
 
 namespace webrtc_engine {
 class AudioState;
-class RemoteAudioTrackObserver;
 }  // namespace webrtc_engine
 
 namespace webrtc {
@@ -107,8 +105,6 @@ private:
   std::unique_ptr<webrtc_engine::AudioState> m_audioState;
   // One per peer connection made with an observer; kept until the factory
   // goes, which is after every peer connection.
-  std::mutex m_observersMutex;
-  std::vector<std::unique_ptr<webrtc_engine::RemoteAudioTrackObserver>> m_observers;
 };
 
 }  // namespace webrtc
