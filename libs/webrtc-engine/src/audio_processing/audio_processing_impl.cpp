@@ -92,6 +92,28 @@ struct AudioProcessingImpl::Io {
   int16_t* dest16 = nullptr;
   const float* const* srcFloat = nullptr;
   float* const* destFloat = nullptr;
+
+  void load(webrtc::AudioBuffer& buffer, const webrtc::StreamConfig& input) const {
+    if (src16 != nullptr) {
+      buffer.CopyFrom(src16, input);
+    } else {
+      buffer.CopyFrom(srcFloat, input);
+    }
+  }
+  void store(webrtc::AudioBuffer& buffer, const webrtc::StreamConfig& output) const {
+    if (dest16 != nullptr) {
+      buffer.CopyTo(output, dest16);
+    } else {
+      buffer.CopyTo(output, destFloat);
+    }
+  }
+  // Every channel pointer the configs name is there.
+  static bool channelsPresent(const float* const* planes, const webrtc::StreamConfig& config) {
+    for (size_t c = 0; c < config.num_channels(); ++c) {
+      if (planes[c] == nullptr) return false;
+    }
+    return true;
+  }
 };
 
 AudioProcessingImpl::AudioProcessingImpl(const Config& config, Stages stages)
@@ -290,11 +312,7 @@ int AudioProcessingImpl::processCaptureLocked(const Io& io, const webrtc::Stream
     }
   }
   webrtc::AudioBuffer& buffer = *m_captureBuffer;
-  if (io.src16 != nullptr) {
-    buffer.CopyFrom(io.src16, input);
-  } else {
-    buffer.CopyFrom(io.srcFloat, input);
-  }
+  io.load(buffer, input);
 
   const auto& cla = m_config.capture_level_adjustment;
   float preGain = m_config.pre_amplifier.enabled ? m_config.pre_amplifier.fixed_gain_factor : 1.0f;
@@ -336,11 +354,7 @@ int AudioProcessingImpl::processCaptureLocked(const Io& io, const webrtc::Stream
   }
   if (m_stages.captureAnalyzer) m_stages.captureAnalyzer->Analyze(&buffer);
 
-  if (io.dest16 != nullptr) {
-    buffer.CopyTo(output, io.dest16);
-  } else {
-    buffer.CopyTo(output, io.destFloat);
-  }
+  io.store(buffer, output);
   if (m_aecDump) {
     const int outFrames = static_cast<int>(output.num_frames());
     const int outChannels = static_cast<int>(output.num_channels());
@@ -374,12 +388,7 @@ int AudioProcessingImpl::ProcessStream(const float* const* src, const webrtc::St
                                        const webrtc::StreamConfig& output_config, float* const* dest) {
   if (src == nullptr || dest == nullptr) return kNullPointerError;
   if (int error = validate(input_config, output_config); error != kNoError) return error;
-  for (size_t c = 0; c < input_config.num_channels(); ++c) {
-    if (src[c] == nullptr) return kNullPointerError;
-  }
-  for (size_t c = 0; c < output_config.num_channels(); ++c) {
-    if (dest[c] == nullptr) return kNullPointerError;
-  }
+  if (!Io::channelsPresent(src, input_config) || !Io::channelsPresent(dest, output_config)) return kNullPointerError;
   std::lock_guard lock(m_mutex);
   Io io;
   io.srcFloat = src;
@@ -402,11 +411,7 @@ int AudioProcessingImpl::processRenderLocked(const Io& io, const webrtc::StreamC
     }
   }
   webrtc::AudioBuffer& buffer = *m_renderBuffer;
-  if (io.src16 != nullptr) {
-    buffer.CopyFrom(io.src16, input);
-  } else {
-    buffer.CopyFrom(io.srcFloat, input);
-  }
+  io.load(buffer, input);
   if (m_stages.renderPreProcessing) m_stages.renderPreProcessing->Process(&buffer);
   if (m_stages.echoDetector) {
     m_stages.echoDetector->AnalyzeRenderAudio(
@@ -428,10 +433,8 @@ int AudioProcessingImpl::processRenderLocked(const Io& io, const webrtc::StreamC
         }
       }
     }
-  } else if (io.dest16 != nullptr) {
-    buffer.CopyTo(output, io.dest16);
   } else {
-    buffer.CopyTo(output, io.destFloat);
+    io.store(buffer, output);
   }
   return result;
 }
@@ -451,12 +454,7 @@ int AudioProcessingImpl::ProcessReverseStream(const float* const* src, const web
                                               const webrtc::StreamConfig& output_config, float* const* dest) {
   if (src == nullptr || dest == nullptr) return kNullPointerError;
   if (int error = validate(input_config, output_config); error != kNoError) return error;
-  for (size_t c = 0; c < input_config.num_channels(); ++c) {
-    if (src[c] == nullptr) return kNullPointerError;
-  }
-  for (size_t c = 0; c < output_config.num_channels(); ++c) {
-    if (dest[c] == nullptr) return kNullPointerError;
-  }
+  if (!Io::channelsPresent(src, input_config) || !Io::channelsPresent(dest, output_config)) return kNullPointerError;
   std::lock_guard lock(m_mutex);
   Io io;
   io.srcFloat = src;
@@ -467,9 +465,7 @@ int AudioProcessingImpl::ProcessReverseStream(const float* const* src, const web
 int AudioProcessingImpl::AnalyzeReverseStream(const float* const* data, const webrtc::StreamConfig& reverse_config) {
   if (data == nullptr) return kNullPointerError;
   if (int error = validate(reverse_config, reverse_config); error != kNoError) return error;
-  for (size_t c = 0; c < reverse_config.num_channels(); ++c) {
-    if (data[c] == nullptr) return kNullPointerError;
-  }
+  if (!Io::channelsPresent(data, reverse_config)) return kNullPointerError;
   std::lock_guard lock(m_mutex);
   Io io;
   io.srcFloat = data;

@@ -235,6 +235,28 @@ public:
   void addStreamsFromMediaCounters();
   void dropRtcpOnlySources();
   void attributeStreams();
+  // Pairs each far-end report of type Remote with the local stream it
+  // describes (by its local id, else by SSRC), each naming the other; the
+  // report takes the stream's kind, codec and transport.
+  template <class Remote, class Local>
+  void linkRemote() {
+    for (auto* remote : allOf<Remote>(m_objects)) {
+      Local* local = find<Local>(m_objects, remote->local_id.value_or(""));
+      if (local == nullptr || local->ssrc != remote->ssrc) {
+        local = nullptr;
+        for (auto* candidate : allOf<Local>(m_objects)) {
+          if (candidate->ssrc.is_defined() && candidate->ssrc == remote->ssrc) local = candidate;
+        }
+      }
+      if (local == nullptr) continue;
+      remote->local_id = local->id();
+      local->remote_id = remote->id();
+      remote->kind = local->kind;
+      remote->media_type = local->kind;
+      remote->codec_id = local->codec_id;
+      if (!remote->transport_id) remote->transport_id = local->transport_id;
+    }
+  }
   void mergeMediaCounters();
   void addTracksAndSources();
   void addTransports();
@@ -662,38 +684,8 @@ void ReportBuilder::attributeStreams() {
   }
 
   // What the far end reports about a stream follows the stream.
-  for (auto* remote : allOf<RTCRemoteInboundRtpStreamStats>(m_objects)) {
-    RTCOutboundRtpStreamStats* local = find<RTCOutboundRtpStreamStats>(m_objects, remote->local_id.value_or(""));
-    if (local == nullptr || local->ssrc != remote->ssrc) {
-      local = nullptr;
-      for (auto* candidate : allOf<RTCOutboundRtpStreamStats>(m_objects)) {
-        if (candidate->ssrc.is_defined() && candidate->ssrc == remote->ssrc) local = candidate;
-      }
-    }
-    if (local == nullptr) continue;
-    remote->local_id = local->id();
-    local->remote_id = remote->id();
-    remote->kind = local->kind;
-    remote->media_type = local->kind;
-    remote->codec_id = local->codec_id;
-    if (!remote->transport_id) remote->transport_id = local->transport_id;
-  }
-  for (auto* remote : allOf<RTCRemoteOutboundRtpStreamStats>(m_objects)) {
-    RTCInboundRtpStreamStats* local = find<RTCInboundRtpStreamStats>(m_objects, remote->local_id.value_or(""));
-    if (local == nullptr || local->ssrc != remote->ssrc) {
-      local = nullptr;
-      for (auto* candidate : allOf<RTCInboundRtpStreamStats>(m_objects)) {
-        if (candidate->ssrc.is_defined() && candidate->ssrc == remote->ssrc) local = candidate;
-      }
-    }
-    if (local == nullptr) continue;
-    remote->local_id = local->id();
-    local->remote_id = remote->id();
-    remote->kind = local->kind;
-    remote->media_type = local->kind;
-    remote->codec_id = local->codec_id;
-    if (!remote->transport_id) remote->transport_id = local->transport_id;
-  }
+  linkRemote<RTCRemoteInboundRtpStreamStats, RTCOutboundRtpStreamStats>();
+  linkRemote<RTCRemoteOutboundRtpStreamStats, RTCInboundRtpStreamStats>();
 }
 
 // ---------------------------------------------------------------------------
